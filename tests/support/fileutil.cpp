@@ -1,0 +1,41 @@
+#include "fileutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace TestFiles {
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+QString dataPath(const QString& name)
+{
+    return QStringLiteral(DOVID_TEST_SOURCE_DATA) + QLatin1Char('/') + name;
+}
+
+QByteArray hex(const char* digits)
+{
+    QByteArray clean;
+    for (const char* p = digits; *p; ++p) {
+        if (!QChar::isSpace(uchar(*p)))
+            clean.append(*p);
+    }
+    return QByteArray::fromHex(clean);
+}
+
+} // namespace TestFiles

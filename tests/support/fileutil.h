@@ -1,0 +1,18 @@
+#ifndef DOVID_FILEUTIL_H
+#define DOVID_FILEUTIL_H
+
+#include <QByteArray>
+#include <QString>
+
+namespace TestFiles {
+// The whole content of a file; an empty array when it cannot be read.
+QByteArray read(const QString& path);
+// Writes `bytes` as the whole file, making its folder; false on any failure.
+bool write(const QString& path, const QByteArray& bytes);
+// A file of tests/data.
+QString dataPath(const QString& name);
+// Parses hex digits, ignoring white space: "00 01 ff" -> {0x00, 0x01, 0xff}.
+QByteArray hex(const char* digits);
+} // namespace TestFiles
+
+#endif
