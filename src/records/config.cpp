@@ -1,0 +1,145 @@
+#include "records/config.h"
+
+#include <QFile>
+
+#include "records/xmlstore.h"
+
+namespace {
+const QString kFileName = QStringLiteral("config.xml");
+
+QString storedName(const QString& name)
+{
+    QString stored = name;
+    stored.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return stored;
+}
+
+// The first element called `name` below the document's first node.
+QDomElement section(const QDomDocument& doc, const QString& name)
+{
+    return doc.firstChild().toElement().elementsByTagName(name).item(0).toElement();
+}
+
+// The first child element of `parent` called `tag`.
+QDomElement childNamed(const QDomElement& parent, const QString& tag)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == tag)
+            return child;
+    }
+    return QDomElement();
+}
+
+QDomDocument defaultDocument()
+{
+    static const char* const counters[] = {"symptom", "appointment", "allergen",  "drug",
+                                           "investigation", "surgery", "vaccine", "familyhistory"};
+    QDomDocument doc;
+    QDomElement config = doc.createElement(QStringLiteral("config"));
+    doc.appendChild(config);
+    QDomElement id = doc.createElement(QStringLiteral("id"));
+    config.appendChild(id);
+    for (const char* counter : counters)
+        XmlStore::appendText(doc, id, QString::fromLatin1(counter), QStringLiteral("0"));
+    config.appendChild(doc.createElement(QStringLiteral("users")));
+    return doc;
+}
+} // namespace
+
+Config::Config(const QString& root, QObject* parent)
+    : QObject(parent)
+    , m_root(root)
+{
+    // A file that opens is kept as it is, even one that does not parse: it
+    // may be the only copy of the counters.
+    QFile file(filePath());
+    if (file.open(QIODevice::ReadOnly))
+        return;
+    save(defaultDocument());
+}
+
+QStringList Config::userList() const
+{
+    QDomDocument doc;
+    load(doc);
+    QStringList users;
+    const QDomElement list = section(doc, QStringLiteral("users"));
+    for (QDomElement user = list.firstChildElement(); !user.isNull(); user = user.nextSiblingElement())
+        users.append(user.tagName());
+    return users;
+}
+
+QString Config::getId(const QString& tag) const
+{
+    QDomDocument doc;
+    load(doc);
+    return childNamed(section(doc, QStringLiteral("id")), tag).text();
+}
+
+void Config::setId(const QString& tag, const QString& value)
+{
+    QDomDocument doc;
+    if (!load(doc))
+        return;
+    const QDomElement ids = section(doc, QStringLiteral("id"));
+    for (QDomElement counter = ids.firstChildElement(); !counter.isNull(); counter = counter.nextSiblingElement()) {
+        if (counter.tagName() != tag || !counter.hasChildNodes())
+            continue;
+        counter.replaceChild(doc.createTextNode(value), counter.firstChild());
+    }
+    save(doc);
+}
+
+void Config::addUser(QString& name)
+{
+    QDomDocument doc;
+    if (!load(doc))
+        return;
+    // An invalid tag would make the file unreadable for every later call.
+    if (!isValidUserName(name))
+        return;
+    name = storedName(name);
+    QDomElement users = section(doc, QStringLiteral("users"));
+    if (childNamed(users, name).isNull())
+        XmlStore::appendText(doc, users, name, m_root + name + QLatin1Char('/'));
+    save(doc);
+}
+
+void Config::removeUser(const QString& name)
+{
+    QDomDocument doc;
+    if (!load(doc))
+        return;
+    QDomElement users = section(doc, QStringLiteral("users"));
+    const QDomElement user = childNamed(users, name);
+    if (!user.isNull())
+        users.removeChild(user);
+    save(doc);
+}
+
+bool Config::isValidUserName(const QString& name)
+{
+    const QString stored = storedName(name);
+    if (stored.isEmpty())
+        return false;
+    // The very parser that reads the file back decides: the name must come
+    // out whole as the tag of an element of its own.
+    QDomDocument probe;
+    const QString xml = QLatin1Char('<') + stored + QStringLiteral("/>");
+    return probe.setContent(xml, false) && probe.documentElement().tagName() == stored;
+}
+
+QString Config::filePath() const
+{
+    return m_root + kFileName;
+}
+
+bool Config::load(QDomDocument& doc) const
+{
+    return XmlStore::load(filePath(), doc);
+}
+
+bool Config::save(const QDomDocument& doc) const
+{
+    return XmlStore::save(filePath(), doc);
+}

@@ -1,0 +1,63 @@
+#include "records/idgen.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "records/config.h"
+#include "records/xmlstore.h"
+
+namespace {
+struct KindNames {
+    const char* counter;
+    const char* prefix;
+};
+
+// Indexed by IdGen::FileKind.
+const KindNames kKinds[] = {
+    {"appointment", "/app"}, {"symptom", "/sym"}, {"allergen", "/all"}, {"drug", "/dru"},
+    {"investigation", "/inv"}, {"surgery", "/sur"}, {"vaccine", "/vac"}, {"familyhistory", "/fam"},
+};
+const int kKindCount = int(sizeof(kKinds) / sizeof(kKinds[0]));
+} // namespace
+
+IdGen::IdGen(const QString& folder, QObject* parent)
+    : QObject(parent)
+    , m_folder(folder)
+{
+    QDir dir(folder);
+    dir.cdUp();
+    m_root = dir.absolutePath();
+    m_config = new Config(m_root + QLatin1Char('/'));
+}
+
+IdGen::~IdGen()
+{
+    m_config->deleteLater();
+}
+
+QString IdGen::generate(FileKind kind)
+{
+    if (kind < 0 || kind >= kKindCount)
+        return QString();
+    const QString counter = QString::fromLatin1(kKinds[kind].counter);
+
+    // An empty text means no counter to advance: handing out a number anyway
+    // would give every new item of the kind the same path.
+    const QString last = m_config->getId(counter);
+    if (last.isEmpty())
+        return QString();
+    const quint16 next = quint16(XmlStore::toUnsigned(last, 16) + 1);
+    const QString number = QString::number(next);
+
+    // Past 65535 the numbers come round again; never hand out a path that
+    // would overwrite an existing item.
+    const QString path = m_folder + QLatin1String(kKinds[kind].prefix) + number + QStringLiteral(".xml");
+    if (QFileInfo::exists(path))
+        return QString();
+
+    m_config->setId(counter, number);
+    if (m_config->getId(counter) != number)
+        return QString();
+    m_ids[kind] = number;
+    return path;
+}

@@ -1,0 +1,27 @@
+#ifndef DOVID_XDRUG_H
+#define DOVID_XDRUG_H
+
+#include <QObject>
+#include <QString>
+
+class Drug;
+
+// The item file of a drug: date, name, duration in days and its back-links.
+class XDrug : public QObject {
+    Q_OBJECT
+
+public:
+    // The record stays the caller's; it must outlive this object.
+    XDrug(Drug* drug, const QString& path, QObject* parent = nullptr);
+
+    // Replaces the file with the record; an unwritable file stays as it was.
+    void write();
+    // Fills the record from the file; a missing or unparsable file leaves it untouched.
+    void read();
+
+private:
+    Drug* m_drug;
+    QString m_path;
+};
+
+#endif

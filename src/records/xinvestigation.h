@@ -1,0 +1,27 @@
+#ifndef DOVID_XINVESTIGATION_H
+#define DOVID_XINVESTIGATION_H
+
+#include <QObject>
+#include <QString>
+
+class Investigation;
+
+// The item file of an investigation: date, time, type, details, report and back-links.
+class XInvestigation : public QObject {
+    Q_OBJECT
+
+public:
+    // The record stays the caller's; it must outlive this object.
+    XInvestigation(Investigation* investigation, const QString& path, QObject* parent = nullptr);
+
+    // Replaces the file with the record; an unwritable file stays as it was.
+    void write();
+    // Fills the record from the file; a missing or unparsable file leaves it untouched.
+    void read();
+
+private:
+    Investigation* m_investigation;
+    QString m_path;
+};
+
+#endif

@@ -1,0 +1,125 @@
+#include "records/xmlstore.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace XmlStore {
+
+bool load(const QString& path, QDomDocument& doc)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QDomDocument parsed;
+    if (!parsed.setContent(bytes, false))
+        return false;
+    doc = parsed;
+    return true;
+}
+
+bool save(const QString& path, const QDomDocument& doc)
+{
+    const QByteArray bytes = doc.toString(1).toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QDomElement appendText(QDomDocument& doc, QDomNode& parent, const QString& tag, const QString& text)
+{
+    QDomElement element = doc.createElement(tag);
+    parent.appendChild(element);
+    element.appendChild(doc.createTextNode(text));
+    return element;
+}
+
+void appendLinks(QDomDocument& doc, QDomNode& parent, const QString& tag, const QStringList& paths)
+{
+    QDomElement section = doc.createElement(tag);
+    parent.appendChild(section);
+    for (const QString& path : paths)
+        appendText(doc, section, QStringLiteral("link"), path);
+}
+
+QList<QDomNode> fields(const QDomDocument& doc, int count)
+{
+    QList<QDomNode> nodes;
+    QDomNode node = doc.firstChild().firstChild();
+    for (int i = 0; i < count; ++i) {
+        nodes.append(node);
+        node = node.nextSibling();
+    }
+    return nodes;
+}
+
+QString text(const QDomNode& node)
+{
+    return node.firstChild().nodeValue();
+}
+
+QStringList childTexts(const QDomNode& section)
+{
+    QStringList texts;
+    const QDomNodeList children = section.childNodes();
+    for (int i = 0; i < children.count(); ++i)
+        texts.append(text(children.item(i)));
+    return texts;
+}
+
+quint64 toUnsigned(const QString& text, int bits)
+{
+    const quint64 mask = bits >= 64 ? ~quint64(0) : (quint64(1) << bits) - 1;
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    if (ok)
+        return value & mask;
+
+    // Too long for 64 bits: the low bits are still well defined, as the
+    // remainder of the decimal number, digit by digit. (bits <= 32 here.)
+    const QString digits = text.trimmed();
+    const int start = digits.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (digits.size() <= start || bits > 32)
+        return 0;
+    quint64 rest = 0;
+    for (int i = start; i < digits.size(); ++i) {
+        const QChar c = digits.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        rest = ((rest * 10) + (c.unicode() - '0')) & mask;
+    }
+    return rest;
+}
+
+int toInt(const QString& text)
+{
+    return text.toInt(nullptr, 10);
+}
+
+QString dateText(QDate date)
+{
+    return date.toString(Qt::TextDate);
+}
+
+QDate toDate(const QString& text)
+{
+    return QDate::fromString(text, Qt::TextDate);
+}
+
+QString timeText(QTime time)
+{
+    return time.toString(Qt::TextDate);
+}
+
+QTime toTime(const QString& text)
+{
+    return QTime::fromString(text, Qt::TextDate);
+}
+
+} // namespace XmlStore

@@ -1,0 +1,50 @@
+#ifndef DOVID_XMLSTORE_H
+#define DOVID_XMLSTORE_H
+
+#include <QDate>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNode>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+// What the item files and "config.xml" have in common: loading and saving a
+// whole document, and the text forms of their values.
+namespace XmlStore {
+
+// Parses the file into `doc`; false, with `doc` untouched, when the file
+// cannot be opened or is not well-formed XML.
+bool load(const QString& path, QDomDocument& doc);
+// Replaces the file with `doc.toString(1)`. The old file stays whole unless
+// every byte of the new one was written.
+bool save(const QString& path, const QDomDocument& doc);
+
+// Appends <tag>text</tag> to `parent`; the text node is there even when empty.
+QDomElement appendText(QDomDocument& doc, QDomNode& parent, const QString& tag, const QString& text);
+// Appends <tag> holding one <link>path</link> per path.
+void appendLinks(QDomDocument& doc, QDomNode& parent, const QString& tag, const QStringList& paths);
+
+// The first `count` children of the document's first node (the root), by
+// position; null nodes stand in for missing ones. Names are not looked at.
+QList<QDomNode> fields(const QDomDocument& doc, int count);
+// The value of the node's first child: its text, or empty.
+QString text(const QDomNode& node);
+// The texts of a section's children, by index until the first missing one.
+QStringList childTexts(const QDomNode& section);
+
+// The value of an unsigned decimal number cut to its low `bits` bits; a text
+// that is not an unsigned number gives 0.
+quint64 toUnsigned(const QString& text, int bits);
+// A signed decimal number; 0 when the text is not one that fits an int.
+int toInt(const QString& text);
+
+QString dateText(QDate date);
+QDate toDate(const QString& text);
+QString timeText(QTime time);
+QTime toTime(const QString& text);
+
+} // namespace XmlStore
+
+#endif
