@@ -1,0 +1,602 @@
+#include "mainwidget.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "adddetails/additemwidget.h"
+#include "changepasswid.h"
+#include "configdialog.h"
+#include "fatalmessage.h"
+#include "newuserdialog.h"
+#include "passdialog.h"
+#include "passdialoginfo.h"
+#include "passman.h"
+#include "platform/applicationmenu.h"
+#include "platform/windowattributes.h"
+#include "records/allergen.h"
+#include "records/appointment.h"
+#include "records/config.h"
+#include "records/drug.h"
+#include "records/familyhistory.h"
+#include "records/investigation.h"
+#include "records/surgery.h"
+#include "records/symptom.h"
+#include "records/vaccine.h"
+#include "records/xallergen.h"
+#include "records/xappointment.h"
+#include "records/xdrug.h"
+#include "records/xfamilyhistory.h"
+#include "records/xinvestigation.h"
+#include "records/xsurgery.h"
+#include "records/xsymptom.h"
+#include "records/xvaccine.h"
+#include "search-engine/engine.h"
+#include "search-engine/widgets/itemlist.h"
+#include "search-engine/widgets/searchwidget.h"
+#include "userlistdialog.h"
+
+namespace {
+
+const char* const titlePrefix = "My DOVID -- ";
+
+// The text that an item's hit button shows, read from the item's file.
+template <typename Record, typename File, typename Getter>
+QString readTitle(const QString& path, Getter title)
+{
+    Record record;
+    File file(&record, path);
+    file.read();
+    return (record.*title)();
+}
+
+QString hitTitle(const IndexItem& entry, int* investigationType)
+{
+    const QString path = entry.location();
+    switch (entry.type()) {
+    case ItemButton::AppointmentItem:
+        return readTitle<Appointment, XAppointment>(path, &Appointment::name);
+    case ItemButton::SymptomItem:
+        return readTitle<Symptom, XSymptom>(path, &Symptom::description);
+    case ItemButton::AllergenItem:
+        return readTitle<Allergen, XAllergen>(path, &Allergen::name);
+    case ItemButton::DrugItem:
+        return readTitle<Drug, XDrug>(path, &Drug::name);
+    case ItemButton::InvestigationItem: {
+        Investigation record;
+        XInvestigation file(&record, path);
+        file.read();
+        *investigationType = record.type();
+        return record.details();
+    }
+    case ItemButton::SurgeryItem:
+        return readTitle<Surgery, XSurgery>(path, &Surgery::details);
+    case ItemButton::FamilyHistoryItem:
+        return readTitle<FamilyHistory, XFamilyHistory>(path, &FamilyHistory::name);
+    default:
+        return readTitle<Vaccine, XVaccine>(path, &Vaccine::name);
+    }
+}
+
+// Two entries are one hit when IndexItem calls them equal; a null and an
+// empty disease compare equal, so both give the same key.
+QString hitKey(const IndexItem& entry)
+{
+    return QString::number(entry.date().toJulianDay()) + QLatin1Char('\n') + QString::number(entry.type())
+        + QLatin1Char('\n') + entry.location() + QLatin1Char('\n') + entry.disease();
+}
+
+// Entries found once keep their order; an entry found more than once is
+// listed once, after them, in the order in which its first occurrence came.
+QList<IndexItem> mergeHits(const QList<IndexItem>& found)
+{
+    QHash<QString, int> count;
+    for (const IndexItem& entry : found)
+        ++count[hitKey(entry)];
+
+    QList<IndexItem> merged;
+    QList<IndexItem> repeated;
+    QHash<QString, bool> taken;
+    for (const IndexItem& entry : found) {
+        const QString key = hitKey(entry);
+        if (count.value(key) == 1) {
+            merged.append(entry);
+        } else if (!taken.value(key)) {
+            taken.insert(key, true);
+            repeated.append(entry);
+        }
+    }
+    return merged + repeated;
+}
+
+void runNotice(bool success)
+{
+    PassDialogInfo* info = new PassDialogInfo(success);
+    info->exec();
+    info->deleteLater();
+}
+
+// Opened windows stand over the main window and go when they are closed.
+void showStacked(QWidget* window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    WindowAttributes::setStacked(window);
+    window->setWindowFlags(window->windowFlags() | Qt::Window);
+    window->show();
+}
+
+} // namespace
+
+bool MainWidget::FileStamp::operator==(const FileStamp& other) const
+{
+    return exists == other.exists && size == other.size && modified == other.modified && changed == other.changed
+        && device == other.device && inode == other.inode;
+}
+
+MainWidget::FileStamp MainWidget::FileStamp::of(const QString& path)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    return stamp;
+}
+
+MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
+{
+    const QString configPath = ConfigDialog::configFilePath();
+    rootPath = ConfigDialog::readRootPath(configPath);
+    // An empty file names no root any more than a missing one does.
+    if (rootPath.isEmpty()) {
+        ConfigDialog* dialog = new ConfigDialog(this);
+        configured = dialog->exec() == QDialog::Accepted;
+        if (!configured) {
+            FatalMessage* message = new FatalMessage(this);
+            message->exec();
+            std::exit(1);
+        }
+        rootPath = ConfigDialog::readRootPath(configPath);
+    }
+    // Everything below appends file names to the root.
+    if (!rootPath.endsWith(QLatin1Char('/')))
+        rootPath += QLatin1Char('/');
+    userDir = new QDir(rootPath);
+
+    QFile configXml(rootPath + QStringLiteral("config.xml"));
+    const bool haveConfig = configXml.open(QIODevice::ReadOnly);
+    configXml.close();
+    if (!haveConfig) {
+        newUserDialog = new NewUserDialog(userDir, this);
+        connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
+        if (newUserDialog->exec() != QDialog::Accepted)
+            quit(2, QStringLiteral("My Dovid"),
+                 tr("You must create a new user in order to proceed. The application will now close"));
+        newUserDialog->deleteLater();
+    } else {
+        Config* config = new Config(userDir->absolutePath() + QLatin1Char('/'));
+        const QStringList users = config->userList();
+        config->deleteLater();
+        if (users.isEmpty()) {
+            QFile::remove(PassMan::defaultPath());
+            newUserDialog = new NewUserDialog(userDir, this);
+            connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
+            if (newUserDialog->exec() != QDialog::Accepted)
+                quit(2, QStringLiteral("My Dovid"),
+                     tr("You must create a new user in order to proceed. The application will now close."));
+            newUserDialog->deleteLater();
+        } else {
+            userListDialog = new UserListDialog(userDir, this);
+            connect(userListDialog, &UserListDialog::catchcurruser, this, &MainWidget::catchuserevent);
+            if (userListDialog->exec() != QDialog::Accepted)
+                quit(3, QStringLiteral("My Dovid"),
+                     tr("You must choose a user in order to proceed. The application will close now"));
+            userListDialog->deleteLater();
+        }
+    }
+
+    menuBar = new QMenuBar(this);
+    const QStringList actions{"New User", "Switch User", "Add Details", "Delete User", "Change Password", "About"};
+    for (const QString& text : actions)
+        menuBar->addAction(text);
+
+    loadEngine();
+    upcomingPaths = upcomingAppointments();
+
+    hits = new QList<IndexItem>;
+    searchWidget = new SearchWidget;
+    scrollArea = new QScrollArea;
+
+    mainLayout = new QVBoxLayout;
+    mainLayout->setMenuBar(menuBar);
+    mainLayout->addWidget(searchWidget);
+    mainLayout->addWidget(scrollArea);
+    if (QWidget* panel = buildAppointmentPanel(upcomingPaths))
+        scrollArea->setWidget(panel);
+    searchRan = false;
+    setLayout(mainLayout);
+
+    connect(searchWidget, &SearchWidget::searchPressed, this, &MainWidget::performSearch);
+    connect(searchWidget, &SearchWidget::filter, this, &MainWidget::displayFilterDialog);
+    connect(menuBar, &QMenuBar::triggered, this, &MainWidget::menutriggered);
+}
+
+MainWidget::~MainWidget()
+{
+    delete hits;
+    delete engine;
+    delete userDir;
+}
+
+void MainWidget::quit(int status, const QString& title, const QString& text)
+{
+    QMessageBox::warning(this, title, text, QMessageBox::Ok);
+    std::exit(status);
+}
+
+QString MainWidget::userFolder() const
+{
+    return userDir->absolutePath() + QLatin1Char('/');
+}
+
+QString MainWidget::indexPath() const
+{
+    return userFolder() + QStringLiteral("index");
+}
+
+void MainWidget::loadEngine()
+{
+    engine = new Engine(userFolder());
+    // Taken before reading, so a save that lands during the read is seen at
+    // the next paint.
+    engineStamp = FileStamp::of(indexPath());
+    engine->load();
+}
+
+void MainWidget::moveToCurrentUser()
+{
+    userDir->setPath(rootPath + currentUser);
+}
+
+void MainWidget::catchuserevent(QString user)
+{
+    currentUser = user;
+    if (engine) {
+        engine->deleteLater();
+        loadEngine();
+        performSearch();
+        // With an empty search bar the search does not run, and the hits of
+        // the previous user would stay, their actions working on that user's
+        // files: an empty list takes their place.
+        if (searchRan && searchWidget->text().isEmpty())
+            showInScrollArea(itemList = new ItemList(userFolder(), engine, nullptr));
+    }
+    loggedIn = false;
+    setWindowTitle(QLatin1String(titlePrefix) + currentUser);
+}
+
+void MainWidget::showInScrollArea(QWidget* widget)
+{
+    delete scrollArea->takeWidget();
+    scrollArea->setWidget(widget);
+}
+
+void MainWidget::performSearch()
+{
+    const QString text = searchWidget->text();
+    if (text.isEmpty())
+        return;
+    searchRan = true;
+
+    hits->clear();
+    hits->append(engine->exactSearch(text));
+    hits->append(engine->partialSearch(text));
+    *hits = mergeHits(*hits);
+
+    if (hits->isEmpty()) {
+        QLabel* label = new QLabel(tr("<font size=\"20\">&nbsp; No Item was found </font>"));
+        label->setTextFormat(Qt::RichText);
+        itemList = nullptr;
+        showInScrollArea(label);
+        return;
+    }
+
+    const QString folder = userFolder();
+    QList<ItemButton*> buttons;
+    for (const IndexItem& entry : *hits) {
+        int investigationType = Investigation::Other;
+        const QString title = hitTitle(entry, &investigationType);
+        const auto kind = static_cast<ItemButton::ItemType>(qMin<int>(entry.type(), ItemButton::VaccineItem));
+        IndexItem copy(entry);
+        buttons.append(new ItemButton(folder, engine, &copy, text, kind, title, investigationType, entry.date(),
+                                      entry.disease(), nullptr));
+    }
+
+    delete scrollArea->takeWidget();
+    itemList = new ItemList(folder, engine, buttons, nullptr);
+    scrollArea->setWidget(itemList);
+
+    connect(itemList, &ItemList::triggerOpen, this, &MainWidget::displayItemDetails);
+    connect(itemList, &ItemList::triggerEdit, this, &MainWidget::editItemDetails);
+    connect(itemList, &ItemList::triggerDisease, this, &MainWidget::showLinkDisease);
+    connect(itemList, &ItemList::triggerDelete, this, &MainWidget::performDelete);
+}
+
+bool MainWidget::passwordGate()
+{
+    if (loggedIn)
+        return true;
+    PassDialog* dialog = new PassDialog(currentUser, this);
+    passwordAccepted = dialog->exec() == QDialog::Accepted;
+    dialog->deleteLater();
+    loggedIn = passwordAccepted;
+    runNotice(loggedIn);
+    return loggedIn;
+}
+
+void MainWidget::displayItemDetails(QString loc, ItemButton::ItemType type)
+{
+    if (QWidget* view = buildDisplayView(loc, type))
+        showStacked(view);
+}
+
+void MainWidget::appointtriggered(QString path_arg)
+{
+    displayItemDetails(path_arg, ItemButton::AppointmentItem);
+}
+
+void MainWidget::editItemDetails(IndexItem item)
+{
+    if (!passwordGate())
+        return;
+    QWidget* window = buildEditWindow(item);
+    if (!window)
+        return;
+    connect(window, &QObject::destroyed, this, &MainWidget::performSearch);
+    showStacked(window);
+}
+
+void MainWidget::performDelete(IndexItem item, ItemButton* obj)
+{
+    if (!passwordGate())
+        return;
+    if (QMessageBox::warning(this, QStringLiteral("My DOVID"), tr("Would you like to delete the selected item?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    deleteItem(item);
+    QMessageBox::information(this, QStringLiteral("My Dovid"), tr("File was successfully deleted."),
+                             QMessageBox::Ok);
+    obj->hide();
+}
+
+void MainWidget::showLinkDisease(IndexItem item)
+{
+    chosenDisease.clear();
+    rememberedItem = item;
+    runLinkDiseaseDialog(item);
+}
+
+void MainWidget::performLinkDisease()
+{
+    const QList<QString> keys = engine->keys(rememberedItem);
+    const IndexItem linked(rememberedItem.date(), rememberedItem.location(), rememberedItem.type(), chosenDisease);
+    for (const QString& key : keys) {
+        engine->removeItem(key, rememberedItem);
+        engine->addItem(key, linked);
+    }
+    engine->save();
+}
+
+void MainWidget::displayFilterDialog()
+{
+    runFilterDialog();
+    performSearch();
+}
+
+void MainWidget::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    // Other windows save the index through their own engines; a paint is
+    // where the main window catches up with them, but only a changed file is
+    // worth reading again.
+    if (engine && searchRan) {
+        const FileStamp now = FileStamp::of(indexPath());
+        if (!(now == engineStamp)) {
+            engineStamp = now;
+            engine->load();
+        }
+    }
+    setWindowTitle(QLatin1String(titlePrefix) + currentUser);
+}
+
+void MainWidget::menutriggered(QAction* action)
+{
+    const QString text = action->text();
+    if (text == QLatin1String("New User")) {
+        const QString remembered = userDir->absolutePath();
+        userDir->setPath(rootPath);
+        newUserDialog = new NewUserDialog(userDir, this);
+        connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
+        if (newUserDialog->exec() != QDialog::Accepted)
+            userDir->setPath(remembered);
+        newUserDialog->deleteLater();
+    } else if (text == QLatin1String("Switch User")) {
+        const QString remembered = userDir->absolutePath();
+        userDir->setPath(rootPath);
+        userListDialog = new UserListDialog(userDir, this);
+        connect(userListDialog, &UserListDialog::catchcurruser, this, &MainWidget::catchuserevent);
+        if (userListDialog->exec() != QDialog::Accepted)
+            userDir->setPath(remembered);
+        userListDialog->deleteLater();
+    } else if (text == QLatin1String("Add Details")) {
+        ApplicationMenu::putAway(menuBar);
+        if (passwordGate()) {
+            if (QWidget* hub = buildAddHub())
+                showStacked(hub);
+        }
+    } else if (text == QLatin1String("About")) {
+        runAboutDialog();
+    } else if (text == QLatin1String("Delete User")) {
+        userDir->setPath(rootPath);
+        UserListDialog* list = new UserListDialog(userDir, this);
+        connect(list, &UserListDialog::catchcurruser, this, &MainWidget::performUserDel);
+        if (list->exec() != QDialog::Accepted)
+            moveToCurrentUser();
+        list->deleteLater();
+    } else if (text == QLatin1String("Change Password")) {
+        showStacked(new ChangePassWid(currentUser, this));
+    }
+}
+
+void MainWidget::performUserDel(QString user)
+{
+    PassDialog* prompt = new PassDialog(user, this);
+    passwordAccepted = prompt->exec() == QDialog::Accepted;
+    prompt->deleteLater();
+    loggedIn = passwordAccepted;
+    runNotice(passwordAccepted);
+    if (!passwordAccepted) {
+        moveToCurrentUser();
+        return;
+    }
+
+    loggedIn = false;
+    if (QMessageBox::warning(this, QStringLiteral("My DOVID"), tr("Would you like to delete the selected user?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes) {
+        moveToCurrentUser();
+        return;
+    }
+
+    // Only a folder directly inside the data root may go, whatever the name
+    // in "config.xml" says.
+    const QString folder = rootPath + user;
+    const bool plainName = !user.isEmpty() && !user.contains(QLatin1Char('/')) && user != QLatin1String(".")
+        && user != QLatin1String("..");
+    if (plainName) {
+        // A folder that is a link would have its target emptied: only the
+        // link itself belongs to the data root.
+        if (QFileInfo(folder).isSymLink())
+            QFile::remove(folder);
+        else
+            QDir(folder).removeRecursively();
+    }
+    userDir->setPath(rootPath);
+
+    Config* config = new Config(rootPath);
+    config->removeUser(user);
+    config->deleteLater();
+
+    PassMan* passwords = new PassMan(PassMan::defaultPath());
+    passwords->load();
+    passwords->removeUser(user);
+    passwords->save();
+    passwords->deleteLater();
+
+    QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."),
+                             QMessageBox::Ok);
+
+    if (user != currentUser) {
+        moveToCurrentUser();
+        return;
+    }
+
+    Config* remaining = new Config(rootPath);
+    const QStringList users = remaining->userList();
+    remaining->deleteLater();
+    if (users.isEmpty()) {
+        QFile::remove(PassMan::defaultPath());
+        newUserDialog = new NewUserDialog(userDir, this);
+        connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
+        if (newUserDialog->exec() != QDialog::Accepted)
+            quit(2, QStringLiteral("My DOVID"),
+                 tr("You must create a new user in order to proceed. The application will now close"));
+        newUserDialog->deleteLater();
+        return;
+    }
+
+    // There is no current user until one is chosen, so the list cannot be
+    // left without a choice.
+    for (;;) {
+        UserListDialog* list = new UserListDialog(userDir, this);
+        connect(list, &UserListDialog::catchcurruser, this, &MainWidget::catchuserevent);
+        const bool chosen = list->exec() == QDialog::Accepted;
+        list->deleteLater();
+        if (chosen)
+            break;
+        userDir->setPath(rootPath);
+    }
+}
+
+// The upcoming-appointment panel and its map reader come here; until then the
+// scroll area starts empty.
+QStringList MainWidget::upcomingAppointments()
+{
+    return QStringList();
+}
+
+QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)
+{
+    Q_UNUSED(paths);
+    return nullptr;
+}
+
+// Seam: the display views of the eight kinds open here.
+QWidget* MainWidget::buildDisplayView(const QString& loc, ItemButton::ItemType type)
+{
+    Q_UNUSED(loc);
+    Q_UNUSED(type);
+    return nullptr;
+}
+
+// Seam: the edit windows of the eight kinds open here.
+QWidget* MainWidget::buildEditWindow(const IndexItem& item)
+{
+    Q_UNUSED(item);
+    return nullptr;
+}
+
+// Seam: the deletion of an item with its links and index entries runs here.
+void MainWidget::deleteItem(const IndexItem& item)
+{
+    Q_UNUSED(item);
+}
+
+// Seam: the link-disease dialog runs here; it writes into chosenDisease and
+// its accepted() reaches performLinkDisease().
+void MainWidget::runLinkDiseaseDialog(const IndexItem& item)
+{
+    Q_UNUSED(item);
+}
+
+// Seam: the kind filter dialog runs here on the engine.
+void MainWidget::runFilterDialog()
+{
+}
+
+QWidget* MainWidget::buildAddHub()
+{
+    return new AddItemWidget(userDir, this);
+}
+
+// Seam: the about dialog runs here.
+void MainWidget::runAboutDialog()
+{
+}

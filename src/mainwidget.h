@@ -1,0 +1,124 @@
+#ifndef DOVID_MAINWIDGET_H
+#define DOVID_MAINWIDGET_H
+
+#include <QDate>
+#include <QDir>
+#include <QList>
+#include <QMultiMap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "search-engine/indexitem.h"
+#include "search-engine/widgets/itembutton.h"
+
+class AppointmentList;
+class Engine;
+class FilterDialog;
+class ItemList;
+class NewUserDialog;
+class QAction;
+class QMenuBar;
+class QPaintEvent;
+class QScrollArea;
+class QVBoxLayout;
+class SearchWidget;
+class UserListDialog;
+
+// The main window and the controller of the whole program: its constructor
+// finds the data root, makes a user current and builds the search bar over a
+// scroll area; it runs the searches, answers the hit buttons and the menu,
+// and keeps its copy of the current user's index in step with the file that
+// the other windows write.
+class MainWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    // May end the process: status 1 without a data root, 2 without a new
+    // user, 3 without a chosen user.
+    explicit MainWidget(QWidget* parent = nullptr);
+    ~MainWidget() override;
+
+public slots:
+    void performSearch();
+    void displayFilterDialog();
+    void displayItemDetails(QString loc, ItemButton::ItemType type);
+    void menutriggered(QAction* action);
+    void appointtriggered(QString path_arg);
+    void editItemDetails(IndexItem item);
+    void showLinkDisease(IndexItem item);
+    void performLinkDisease();
+    void performDelete(IndexItem item, ItemButton* obj);
+    void catchuserevent(QString user);
+    void performUserDel(QString user);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // What tells one state of the index file from another without reading it.
+    // Saves replace the file, so its identity changes with every save even
+    // when size and time do not.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modified = 0;
+        qint64 changed = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileStamp& other) const;
+        static FileStamp of(const QString& path);
+    };
+
+    QStringList upcomingAppointments();
+    // The user-folder path with its final "/".
+    QString userFolder() const;
+    QString indexPath() const;
+    void loadEngine();
+    bool passwordGate();
+    void showInScrollArea(QWidget* widget);
+    void moveToCurrentUser();
+    void quit(int status, const QString& title, const QString& text);
+
+    // Seams for the windows and dialogs that the main window opens; each
+    // returns nothing or does nothing while its window is not in the program.
+    QWidget* buildAppointmentPanel(const QStringList& paths);
+    QWidget* buildDisplayView(const QString& loc, ItemButton::ItemType type);
+    QWidget* buildEditWindow(const IndexItem& item);
+    void deleteItem(const IndexItem& item);
+    void runLinkDiseaseDialog(const IndexItem& item);
+    void runFilterDialog();
+    QWidget* buildAddHub();
+    void runAboutDialog();
+
+    QVBoxLayout* mainLayout = nullptr;
+    QScrollArea* scrollArea = nullptr;
+    QStringList upcomingPaths;
+    SearchWidget* searchWidget = nullptr;
+    ItemList* itemList = nullptr;
+    QList<IndexItem>* hits = nullptr;
+    Engine* engine = nullptr;
+    FilterDialog* filterDialog = nullptr;
+    QString currentUser;
+    QDir* userDir = nullptr;
+    bool configured = false;
+    NewUserDialog* newUserDialog = nullptr;
+    UserListDialog* userListDialog = nullptr;
+    QMenuBar* menuBar = nullptr;
+    QMultiMap<QDate, QString> appointmentMap;
+    AppointmentList* appointmentList = nullptr;
+    QString chosenDisease;
+    IndexItem rememberedItem;
+    bool loggedIn = false;
+    bool passwordAccepted = false;
+    bool searchRan = false;
+
+    // The data root with its final "/", as the configuration file names it.
+    QString rootPath;
+    // The index file as the engine last read it.
+    FileStamp engineStamp;
+
+    friend class TestMainWidget;
+};
+
+#endif
