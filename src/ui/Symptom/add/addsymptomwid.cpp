@@ -1,0 +1,60 @@
+#include "ui/Symptom/add/addsymptomwid.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "adddetails/additemsave.h"
+#include "records/symptom.h"
+#include "records/xsymptom.h"
+#include "search-engine/widgets/itembutton.h"
+
+AddSymptomWid::AddSymptomWid(const QString& userFolder, QWidget* parent)
+    : QWidget(parent), userFolder(userFolder), symptom(nullptr)
+{
+    layout = new QGridLayout;
+    layout->setVerticalSpacing(20);
+    descriptionLabel = new QLabel(tr("Description"));
+    characteristicsLabel = new QLabel(tr("Characteristics"));
+    descriptionEdit = new QTextEdit;
+    characteristicsEdit = new QLineEdit;
+    saveButton = new QPushButton(tr("SAVE"));
+    resetButton = new QPushButton(tr("RESET"));
+
+    layout->addWidget(characteristicsLabel, 0, 0);
+    layout->addWidget(characteristicsEdit, 0, 1);
+    layout->addWidget(descriptionLabel, 1, 0);
+    layout->addWidget(descriptionEdit, 1, 1);
+    layout->addWidget(saveButton, 2, 0);
+    layout->addWidget(resetButton, 2, 1);
+    setLayout(layout);
+
+    connect(saveButton, &QPushButton::clicked, this, &AddSymptomWid::perform_save);
+    connect(resetButton, &QPushButton::clicked, this, &AddSymptomWid::reset_function);
+}
+
+void AddSymptomWid::perform_save()
+{
+    if (AddItemSave::refuseEmpty(this, characteristicsEdit->text(), tr("Please enter the characteristics")))
+        return;
+    const bool saved = AddItemSave::saveNewItem<Symptom, XSymptom>(
+        this, userFolder, IdGen::Symptom, ItemButton::SymptomItem, QStringLiteral(""),
+        [this](Symptom* record) {
+            symptom = record;
+            symptom->setCharacteristics(characteristicsEdit->text());
+            symptom->setDescription(descriptionEdit->toPlainText());
+        },
+        [] { return QDate::currentDate(); }, [this] { return characteristicsEdit->text(); });
+    // The record has been released by the save.
+    symptom = nullptr;
+    if (saved)
+        close();
+}
+
+void AddSymptomWid::reset_function()
+{
+    descriptionEdit->clear();
+    characteristicsEdit->clear();
+}
