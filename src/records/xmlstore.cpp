@@ -25,7 +25,9 @@ bool save(const QString& path, const QDomDocument& doc)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // commit() alone does not notice a flush that failed part way, and would
+    // put the cut-off file in place of the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
