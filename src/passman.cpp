@@ -1,0 +1,108 @@
+#include "passman.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The two salts are part of the stored format: every hash ever written
+// depends on them, so they can never change.
+const QByteArray kNameSalt = QByteArrayLiteral("#PLMK%");
+const QByteArray kFinalSalt = QByteArrayLiteral("r7k2x#$+58pBB4#$&6");
+
+// The file holds secrets, so it is readable by its owner alone, and it is
+// replaced in one step so that a failed write leaves the old hashes intact.
+bool writeSecretFile(const QString& path, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    // Unbuffered, so that a short write shows in write()'s result: a buffered
+    // QSaveFile can commit a cut-off file after its flush failed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+} // namespace
+
+PassMan::PassMan(QString path, QObject* parent) : QObject(parent), path(path) {}
+
+QString PassMan::defaultPath()
+{
+    return QDir::homePath() + QStringLiteral("/.config/.nurvopass");
+}
+
+QByteArray PassMan::hash(const QString& user, const QString& password)
+{
+    const QByteArray passwordDigest =
+        QCryptographicHash::hash(password.toLocal8Bit(), QCryptographicHash::Sha1);
+    const QByteArray salted = QCryptographicHash::hash(
+        passwordDigest + user.toLocal8Bit() + kNameSalt, QCryptographicHash::Md5);
+    return QCryptographicHash::hash(salted + kFinalSalt, QCryptographicHash::Sha1).toHex();
+}
+
+void PassMan::load()
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            writeSecretFile(path, QByteArray());
+        return;
+    }
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_4_6);
+    quint32 count = 0;
+    in >> count;
+    QMap<QString, QByteArray> read;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString name;
+        QByteArray stored;
+        in >> name >> stored;
+        if (in.status() == QDataStream::Ok)
+            read.insert(name, stored);
+    }
+    // A damaged file trusts none of its entries.
+    if (in.status() == QDataStream::Ok)
+        map = read;
+    else
+        map.clear();
+}
+
+bool PassMan::save()
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_6);
+    out << quint32(map.size());
+    // Highest name first, the order in which the file has always been written.
+    for (auto it = map.constEnd(); it != map.constBegin();) {
+        --it;
+        out << it.key() << it.value();
+    }
+    return writeSecretFile(path, bytes);
+}
+
+void PassMan::addUser(QString user, QString password)
+{
+    if (!map.contains(user))
+        map.insert(user, hash(user, password));
+}
+
+bool PassMan::removeUser(QString user)
+{
+    return map.remove(user) > 0;
+}
+
+bool PassMan::checkPassword(QString user, QString password)
+{
+    return map.value(user) == hash(user, password);
+}

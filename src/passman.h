@@ -1,0 +1,36 @@
+#ifndef DOVID_PASSMAN_H
+#define DOVID_PASSMAN_H
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+// The password file: one salted hash per user name. A PassMan is made for one
+// operation; it holds the file's contents only between its load and the end of
+// that operation, so callers load first and save after a change.
+class PassMan : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PassMan(QString path, QObject* parent = nullptr);
+
+    // "<home>/.config/.nurvopass", the one password file of the device.
+    static QString defaultPath();
+    // The stored form of a password's hash for a user: 40 lower-case hex digits.
+    static QByteArray hash(const QString& user, const QString& password);
+
+    void load();
+    // False when the file could not be written whole; the old file then stays.
+    bool save();
+    void addUser(QString user, QString password);
+    bool removeUser(QString user);
+    bool checkPassword(QString user, QString password);
+
+private:
+    QString path;
+    QMap<QString, QByteArray> map;
+};
+
+#endif

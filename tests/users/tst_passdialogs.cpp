@@ -1,0 +1,288 @@
+#include "changepasswid.h"
+#include "passdialog.h"
+#include "passdialoginfo.h"
+#include "passman.h"
+
+#include "filesizelimit.h"
+#include "fileutil.h"
+#include "testhome.h"
+
+#include <QApplication>
+#include <QErrorMessage>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// A password file holding bob ("secret") and alice ("Pa55 w0rd").
+void storeBobAndAlice()
+{
+    QVERIFY(TestFiles::write(PassMan::defaultPath(), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass"))));
+}
+
+// Runs `dialog` modally while `drive` works on it from inside the loop.
+int runModal(QDialog& dialog, std::function<void(QDialog*)> drive)
+{
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        reached = shown == &dialog;
+        if (shown)
+            drive(shown);
+    });
+    const int result = dialog.exec();
+    [&] { QVERIFY2(reached, "the dialog did not run modally"); }();
+    return result;
+}
+
+QStringList errorTexts(QWidget* window)
+{
+    QStringList texts;
+    for (QErrorMessage* box : window->findChildren<QErrorMessage*>()) {
+        if (box->isVisible())
+            texts << box->findChild<QTextEdit*>()->toPlainText();
+    }
+    return texts;
+}
+
+QWidget* widgetAt(QLayout* layout, int index)
+{
+    return layout->itemAt(index) ? layout->itemAt(index)->widget() : nullptr;
+}
+
+} // namespace
+
+// The password prompt, its notice and the password change window.
+class TestPassDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void promptLayout();
+    void prompt_data();
+    void prompt();
+    void promptEscapeRejects();
+    void notice_data();
+    void notice();
+    void changeLayout();
+    void change_data();
+    void change();
+    void changeSaveFailure();
+};
+
+void TestPassDialogs::promptLayout()
+{
+    PassDialog dialog("bob");
+    QCOMPARE(dialog.windowTitle(), QString("Enter password"));
+    QVERIFY(dialog.isModal());
+    QHBoxLayout* layout = qobject_cast<QHBoxLayout*>(dialog.layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->count(), 3);
+    QLabel* label = qobject_cast<QLabel*>(widgetAt(layout, 0));
+    QLineEdit* field = qobject_cast<QLineEdit*>(widgetAt(layout, 1));
+    QPushButton* button = qobject_cast<QPushButton*>(widgetAt(layout, 2));
+    QVERIFY(label && field && button);
+    QCOMPARE(label->text(), QString("Password"));
+    QCOMPARE(field->echoMode(), QLineEdit::Password);
+    QCOMPARE(button->text(), QString("Log In"));
+}
+
+void TestPassDialogs::prompt_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("result");
+    QTest::newRow("right") << "bob" << "secret" << int(QDialog::Accepted);
+    QTest::newRow("other user") << "alice" << "Pa55 w0rd" << int(QDialog::Accepted);
+    QTest::newRow("wrong") << "bob" << "secreT" << int(QDialog::Rejected);
+    QTest::newRow("another user's password") << "alice" << "secret" << int(QDialog::Rejected);
+    QTest::newRow("empty") << "bob" << "" << int(QDialog::Rejected);
+    QTest::newRow("no entry") << "carol" << "secret" << int(QDialog::Rejected);
+}
+
+void TestPassDialogs::prompt()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, typed);
+    QFETCH(int, result);
+    TestHome home;
+    storeBobAndAlice();
+    const QByteArray before = TestFiles::read(PassMan::defaultPath());
+    PassDialog dialog(user);
+    int clicks = 0;
+    const int got = runModal(dialog, [&](QDialog* shown) {
+        QTest::keyClicks(shown->findChild<QLineEdit*>(), typed);
+        QPushButton* button = shown->findChild<QPushButton*>();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ++clicks;
+        // One try only: the first click has closed the dialog either way.
+        if (shown->isVisible())
+            shown->done(-1);
+    });
+    QCOMPARE(clicks, 1);
+    QCOMPARE(got, result);
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), before);
+}
+
+void TestPassDialogs::promptEscapeRejects()
+{
+    TestHome home;
+    storeBobAndAlice();
+    PassDialog dialog("bob");
+    const int got = runModal(dialog, [](QDialog* shown) {
+        QLineEdit* field = shown->findChild<QLineEdit*>();
+        QTest::keyClicks(field, "secret");
+        QTest::keyClick(field, Qt::Key_Escape);
+    });
+    QCOMPARE(got, int(QDialog::Rejected));
+}
+
+void TestPassDialogs::notice_data()
+{
+    QTest::addColumn<int>("success");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("success") << 1 << "You have been successfully logged in";
+    QTest::newRow("any non-zero") << 7 << "You have been successfully logged in";
+    QTest::newRow("failure") << 0 << "The password is wrong..Try again";
+}
+
+void TestPassDialogs::notice()
+{
+    QFETCH(int, success);
+    QFETCH(QString, text);
+    PassDialogInfo dialog(success);
+    QCOMPARE(dialog.windowTitle(), QString());
+    QHBoxLayout* layout = qobject_cast<QHBoxLayout*>(dialog.layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->count(), 2);
+    QLabel* label = qobject_cast<QLabel*>(widgetAt(layout, 0));
+    QPushButton* ok = qobject_cast<QPushButton*>(widgetAt(layout, 1));
+    QVERIFY(label && ok);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(ok->text(), QString("OK"));
+    QCOMPARE(dialog.findChildren<QLabel*>().size(), 1);
+    const int got = runModal(dialog, [](QDialog* shown) {
+        QTest::mouseClick(shown->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QCOMPARE(got, int(QDialog::Accepted));
+}
+
+void TestPassDialogs::changeLayout()
+{
+    ChangePassWid window("bob");
+    QCOMPARE(window.windowTitle(), QString("Reset Password "));
+    QGridLayout* grid = qobject_cast<QGridLayout*>(window.layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->rowCount(), 4);
+    QCOMPARE(grid->columnCount(), 2);
+    const QStringList labels{"Old Password", "New Password", "Retype Password"};
+    for (int row = 0; row < 3; ++row) {
+        QLabel* label = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget());
+        QLineEdit* field = qobject_cast<QLineEdit*>(grid->itemAtPosition(row, 1)->widget());
+        QVERIFY(label && field);
+        QCOMPARE(label->text(), labels.at(row));
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+    }
+    QPushButton* done = qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget());
+    QLabel* empty = qobject_cast<QLabel*>(grid->itemAtPosition(3, 1)->widget());
+    QVERIFY(done && empty);
+    QCOMPARE(done->text(), QString("Done"));
+    QCOMPARE(empty->text(), QString());
+}
+
+void TestPassDialogs::change_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("retyped");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("changed");
+    const QString mismatch = "The new and the retyped passwords do not match";
+    const QString wrong = "The password is wrong...Try Again";
+    const QString done = "The password was successfully changed";
+    QTest::newRow("changed") << "bob" << "secret" << "n3w pass" << "n3w pass" << done << true;
+    QTest::newRow("empty new password") << "bob" << "secret" << "" << "" << done << true;
+    QTest::newRow("mismatch, right old") << "bob" << "secret" << "n3w" << "n3W" << mismatch << false;
+    QTest::newRow("mismatch, wrong old") << "bob" << "nope" << "n3w" << "" << mismatch << false;
+    QTest::newRow("wrong old") << "bob" << "Secret" << "n3w" << "n3w" << wrong << false;
+    QTest::newRow("empty old") << "bob" << "" << "n3w" << "n3w" << wrong << false;
+    QTest::newRow("user without entry") << "carol" << "" << "n3w" << "n3w" << wrong << false;
+}
+
+void TestPassDialogs::change()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, retyped);
+    QFETCH(QString, message);
+    QFETCH(bool, changed);
+    TestHome home;
+    storeBobAndAlice();
+    const QByteArray before = TestFiles::read(PassMan::defaultPath());
+
+    ChangePassWid window(user);
+    window.show();
+    QGridLayout* grid = qobject_cast<QGridLayout*>(window.layout());
+    QLineEdit* oldField = qobject_cast<QLineEdit*>(grid->itemAtPosition(0, 1)->widget());
+    QLineEdit* newField = qobject_cast<QLineEdit*>(grid->itemAtPosition(1, 1)->widget());
+    QLineEdit* retypeField = qobject_cast<QLineEdit*>(grid->itemAtPosition(2, 1)->widget());
+    QTest::keyClicks(oldField, oldPassword);
+    QTest::keyClicks(newField, newPassword);
+    QTest::keyClicks(retypeField, retyped);
+    QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget()), Qt::LeftButton);
+
+    QCOMPARE(errorTexts(&window), QStringList{message});
+    QVERIFY(window.isVisible());
+    QCOMPARE(oldField->text(), oldPassword);
+    QCOMPARE(newField->text(), newPassword);
+    QCOMPARE(retypeField->text(), retyped);
+
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    QVERIFY(pass.checkPassword("alice", "Pa55 w0rd"));
+    if (changed) {
+        QVERIFY(pass.checkPassword(user, newPassword));
+        QVERIFY(!pass.checkPassword(user, oldPassword));
+    } else {
+        QCOMPARE(TestFiles::read(PassMan::defaultPath()), before);
+    }
+
+    // A second attempt shows its own message again.
+    QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget()), Qt::LeftButton);
+    QCOMPARE(errorTexts(&window).size(), 2);
+}
+
+void TestPassDialogs::changeSaveFailure()
+{
+    TestHome home;
+    storeBobAndAlice();
+    const QByteArray before = TestFiles::read(PassMan::defaultPath());
+    ChangePassWid window("bob");
+    window.show();
+    QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+    QCOMPARE(fields.size(), 3);
+    QTest::keyClicks(fields.at(0), "secret");
+    QTest::keyClicks(fields.at(1), "n3w");
+    QTest::keyClicks(fields.at(2), "n3w");
+    {
+        FileSizeLimit limit(before.size() / 2);
+        QTest::mouseClick(window.findChild<QPushButton*>(), Qt::LeftButton);
+    }
+    const QStringList texts = errorTexts(&window);
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts.first() != "The password was successfully changed");
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), before);
+}
+
+QTEST_MAIN(TestPassDialogs)
+#include "tst_passdialogs.moc"
