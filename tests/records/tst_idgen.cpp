@@ -1,0 +1,179 @@
+#include <QtTest>
+
+#include "filesizelimit.h"
+#include "fileutil.h"
+#include "records/config.h"
+#include "records/idgen.h"
+#include "testhome.h"
+
+// New item file paths from the per-kind counters of the data root.
+class TestIdGen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void createsDefaultConfig();
+    void firstNumbers_data();
+    void firstNumbers();
+    void countersAreSharedByUsers();
+    void counterArithmetic_data();
+    void counterArithmetic();
+    void refusals_data();
+    void refusals();
+
+private:
+    QString root() const { return m_home->dataRoot(); }
+    QString folder(const QString& user) const
+    {
+        QDir().mkpath(root() + user);
+        return root() + user;
+    }
+    QString configFile() const { return root() + "config.xml"; }
+    QScopedPointer<TestHome> m_home;
+};
+
+void TestIdGen::init()
+{
+    m_home.reset(new TestHome);
+    QVERIFY(m_home->isValid());
+}
+
+void TestIdGen::cleanup()
+{
+    m_home.reset();
+}
+
+void TestIdGen::createsDefaultConfig()
+{
+    IdGen ids(folder("Jane"));
+    QCOMPARE(TestFiles::read(configFile()), TestFiles::read(TestFiles::dataPath("records/config-default.xml")));
+}
+
+void TestIdGen::firstNumbers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("counter");
+
+    QTest::newRow("0 appointment") << 0 << "/app" << "appointment";
+    QTest::newRow("1 symptom") << 1 << "/sym" << "symptom";
+    QTest::newRow("2 allergen") << 2 << "/all" << "allergen";
+    QTest::newRow("3 drug") << 3 << "/dru" << "drug";
+    QTest::newRow("4 investigation") << 4 << "/inv" << "investigation";
+    QTest::newRow("5 surgery") << 5 << "/sur" << "surgery";
+    QTest::newRow("6 vaccine") << 6 << "/vac" << "vaccine";
+    QTest::newRow("7 family history") << 7 << "/fam" << "familyhistory";
+}
+
+void TestIdGen::firstNumbers()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, prefix);
+    QFETCH(QString, counter);
+
+    const QString user = folder("Jane_Doe");
+    IdGen ids(user);
+    QCOMPARE(ids.generate(IdGen::FileKind(kind)), user + prefix + "1.xml");
+    Config config(root());
+    QCOMPARE(config.getId(counter), QStringLiteral("1"));
+    QCOMPARE(ids.generate(IdGen::FileKind(kind)), user + prefix + "2.xml");
+    QCOMPARE(config.getId(counter), QStringLiteral("2"));
+
+    // The other seven counters did not move.
+    QByteArray expected = TestFiles::read(TestFiles::dataPath("records/config-default.xml"));
+    expected.replace(("<" + counter + ">0<").toUtf8(), ("<" + counter + ">2<").toUtf8());
+    QCOMPARE(TestFiles::read(configFile()), expected);
+}
+
+void TestIdGen::countersAreSharedByUsers()
+{
+    const QString ann = folder("Ann");
+    const QString bob = folder("Bob");
+    IdGen annIds(ann);
+    IdGen bobIds(bob);
+    QCOMPARE(annIds.generate(IdGen::Symptom), ann + "/sym1.xml");
+    QCOMPARE(bobIds.generate(IdGen::Symptom), bob + "/sym2.xml");
+    QCOMPARE(IdGen(ann).generate(IdGen::Symptom), ann + "/sym3.xml");
+    QCOMPARE(bobIds.generate(IdGen::Vaccine), bob + "/vac1.xml");
+    QCOMPARE(annIds.generate(IdGen::FamilyHistory), ann + "/fam1.xml");
+    QCOMPARE(Config(root()).getId("symptom"), QStringLiteral("3"));
+}
+
+void TestIdGen::counterArithmetic_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("zero") << "0" << "1";
+    QTest::newRow("41") << "41" << "42";
+    QTest::newRow("letters") << "abc" << "1";
+    QTest::newRow("digits then letters") << "12x" << "1";
+    QTest::newRow("negative") << "-1" << "1";
+    QTest::newRow("last number") << "65534" << "65535";
+    QTest::newRow("wraps to 0") << "65535" << "0";
+    QTest::newRow("above 16 bits") << "70000" << "4465";
+}
+
+void TestIdGen::counterArithmetic()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, next);
+
+    const QString user = folder("Jane");
+    Config(root()).setId("drug", stored);
+    QCOMPARE(Config(root()).getId("drug"), stored);
+    QCOMPARE(IdGen(user).generate(IdGen::Drug), user + "/dru" + next + ".xml");
+    QCOMPARE(Config(root()).getId("drug"), next);
+}
+
+void TestIdGen::refusals_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("config.xml not well-formed") << "unparsable";
+    QTest::newRow("config.xml unreadable") << "unreadable";
+    QTest::newRow("counter element missing") << "no counter";
+    QTest::newRow("counter without text") << "no text";
+    QTest::newRow("config.xml cannot be written") << "unwritable";
+    QTest::newRow("next number's file exists") << "file exists";
+    QTest::newRow("wrapped onto an existing file") << "wrapped";
+    QTest::newRow("kind out of range") << "bad kind";
+}
+
+void TestIdGen::refusals()
+{
+    QFETCH(QString, setup);
+
+    const QString user = folder("Jane");
+    IdGen::FileKind kind = IdGen::Symptom;
+    if (setup == "unparsable")
+        QVERIFY(TestFiles::write(configFile(), "<config><id><symptom>3</symptom></id>"));
+    else if (setup == "unreadable")
+        QVERIFY(QDir().mkpath(configFile()));
+    else if (setup == "no counter")
+        QVERIFY(TestFiles::write(configFile(), "<config><id><drug>3</drug></id><users/></config>"));
+    else if (setup == "no text")
+        QVERIFY(TestFiles::write(configFile(), "<config><id><symptom></symptom></id><users/></config>"));
+    else if (setup == "file exists")
+        QVERIFY(TestFiles::write(user + "/sym1.xml", "<symptom/>"));
+    else if (setup == "wrapped") {
+        Config(root()).setId("symptom", "65535");
+        QVERIFY(TestFiles::write(user + "/sym0.xml", "<symptom/>"));
+    } else if (setup == "bad kind")
+        kind = IdGen::FileKind(8);
+
+    IdGen ids(user);
+    const QByteArray before = TestFiles::read(configFile());
+    const QStringList filesBefore = QDir(user).entryList(QDir::Files);
+    QScopedPointer<FileSizeLimit> limit(setup == "unwritable" ? new FileSizeLimit(8) : nullptr);
+    QCOMPARE(ids.generate(kind), QString());
+    QCOMPARE(TestFiles::read(configFile()), before);
+    QCOMPARE(QDir(user).entryList(QDir::Files), filesBefore);
+    // Asking again changes nothing either: a refusal is not a step of the counter.
+    QCOMPARE(ids.generate(kind), QString());
+    QCOMPARE(TestFiles::read(configFile()), before);
+}
+
+QTEST_GUILESS_MAIN(TestIdGen)
+#include "tst_idgen.moc"
