@@ -18,8 +18,8 @@ AddItemButton::AddItemButton(int index, QWidget* parent) : QPushButton(parent)
           << QStringLiteral(":/icons/drug.xpm") << QStringLiteral(":/icons/allergen.xpm")
           << QStringLiteral(":/icons/vaccine.xpm") << QStringLiteral(":/icons/family.xpm");
 
-    layout = new QVBoxLayout;
-    setLayout(layout);
+    column = new QVBoxLayout;
+    setLayout(column);
 
     iconLabel = new QLabel;
     nameLabel = new QLabel;
@@ -29,6 +29,6 @@ AddItemButton::AddItemButton(int index, QWidget* parent) : QPushButton(parent)
         iconLabel->setPixmap(QPixmap::fromImage(image).scaled(150, 150, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         nameLabel->setText(names.at(index));
     }
-    layout->addWidget(iconLabel);
-    layout->addWidget(nameLabel);
+    column->addWidget(iconLabel);
+    column->addWidget(nameLabel);
 }

@@ -17,7 +17,7 @@ public:
     explicit AddItemButton(int index, QWidget* parent = nullptr);
 
 private:
-    QVBoxLayout* layout;
+    QVBoxLayout* column;
     QLabel* iconLabel;
     QLabel* nameLabel;
     QStringList names;

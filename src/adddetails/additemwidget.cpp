@@ -34,11 +34,11 @@ AddItemWidget::AddItemWidget(QDir* userDir, QWidget* parent) : QWidget(parent), 
     for (int i = 0; i < 8; ++i)
         tiles[i] = new AddItemButton(i);
 
-    layout = new QGridLayout;
-    setLayout(layout);
-    layout->addWidget(heading, 0, 0, 1, -1);
+    grid = new QGridLayout;
+    setLayout(grid);
+    grid->addWidget(heading, 0, 0, 1, -1);
     for (int i = 0; i < 8; ++i)
-        layout->addWidget(tiles[i], 1 + i / 4, i % 4);
+        grid->addWidget(tiles[i], 1 + i / 4, i % 4);
 
     connect(tiles[0], &QPushButton::clicked, this, &AddItemWidget::AddAppointmentClicked);
     connect(tiles[1], &QPushButton::clicked, this, &AddItemWidget::AddSymptomClicked);

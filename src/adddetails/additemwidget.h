@@ -37,7 +37,7 @@ public slots:
     void AddSymptomClicked();
 
 private:
-    QGridLayout* layout;
+    QGridLayout* grid;
     // In hub order: appointment, symptom, investigation, surgery, drug,
     // allergen, vaccine, family history.
     AddItemButton* tiles[8];

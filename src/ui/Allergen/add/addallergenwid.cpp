@@ -12,14 +12,14 @@
 
 AddAllergenWid::AddAllergenWid(const QString& userFolder, QWidget* parent) : QWidget(parent), userFolder(userFolder)
 {
-    layout = new QVBoxLayout;
+    column = new QVBoxLayout;
     nameRow = new upper;
     typeRow = new Middle;
     buttonRow = new bottom;
-    layout->addWidget(nameRow);
-    layout->addWidget(typeRow);
-    layout->addWidget(buttonRow);
-    setLayout(layout);
+    column->addWidget(nameRow);
+    column->addWidget(typeRow);
+    column->addWidget(buttonRow);
+    setLayout(column);
 
     connect(buttonRow, &bottom::savePressed, this, &AddAllergenWid::performSave);
     connect(buttonRow, &bottom::resetPressed, this, &AddAllergenWid::performReset);

@@ -24,7 +24,7 @@ public slots:
     void performSave();
 
 private:
-    QVBoxLayout* layout;
+    QVBoxLayout* column;
     upper* nameRow;
     Middle* typeRow;
     bottom* buttonRow;

@@ -7,10 +7,10 @@ bottom::bottom(QWidget* parent) : QWidget(parent)
 {
     saveButton = new QPushButton(QStringLiteral("Save"));
     resetButton = new QPushButton(QStringLiteral("Reset"));
-    layout = new QHBoxLayout;
-    layout->addWidget(saveButton);
-    layout->addWidget(resetButton);
-    setLayout(layout);
+    row = new QHBoxLayout;
+    row->addWidget(saveButton);
+    row->addWidget(resetButton);
+    setLayout(row);
 
     connect(saveButton, &QPushButton::clicked, this, &bottom::onSave);
     connect(resetButton, &QPushButton::clicked, this, &bottom::onReset);

@@ -14,10 +14,10 @@ Middle::Middle(QWidget* parent) : QWidget(parent)
     typeBox->addItems(*typeNames);
     typeBox->setCurrentIndex(0);
     label = new QLabel(QStringLiteral("Type"));
-    layout = new QHBoxLayout;
-    layout->addWidget(label);
-    layout->addWidget(typeBox);
-    setLayout(layout);
+    row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(typeBox);
+    setLayout(row);
 }
 
 int Middle::type() const

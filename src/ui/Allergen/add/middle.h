@@ -25,7 +25,7 @@ private:
     QComboBox* typeBox;
     std::unique_ptr<QStringList> typeNames;
     QLabel* label;
-    QHBoxLayout* layout;
+    QHBoxLayout* row;
 };
 
 #endif

@@ -8,10 +8,10 @@ upper::upper(QWidget* parent) : QWidget(parent)
 {
     label = new QLabel(QStringLiteral("Allergy name"));
     nameEdit = new QLineEdit;
-    layout = new QHBoxLayout;
-    layout->addWidget(label);
-    layout->addWidget(nameEdit);
-    setLayout(layout);
+    row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(nameEdit);
+    setLayout(row);
 }
 
 QString upper::text() const

@@ -22,7 +22,7 @@ public:
 private:
     QLabel* label;
     QLineEdit* nameEdit;
-    QHBoxLayout* layout;
+    QHBoxLayout* row;
 };
 
 #endif

@@ -24,16 +24,16 @@ AddDrugWid::AddDrugWid(const QString& userFolder, QWidget* parent) : QWidget(par
     saveButton = new QPushButton(tr("Save"));
     resetButton = new QPushButton(tr("Reset"));
 
-    layout = new QGridLayout;
-    layout->addWidget(nameLabel, 0, 0);
-    layout->addWidget(nameEdit, 0, 1);
-    layout->addWidget(dateLabel, 1, 0);
-    layout->addWidget(dateEdit, 1, 1);
-    layout->addWidget(durationLabel, 2, 0);
-    layout->addWidget(durationBox, 2, 1);
-    layout->addWidget(saveButton, 3, 0);
-    layout->addWidget(resetButton, 3, 1);
-    setLayout(layout);
+    grid = new QGridLayout;
+    grid->addWidget(nameLabel, 0, 0);
+    grid->addWidget(nameEdit, 0, 1);
+    grid->addWidget(dateLabel, 1, 0);
+    grid->addWidget(dateEdit, 1, 1);
+    grid->addWidget(durationLabel, 2, 0);
+    grid->addWidget(durationBox, 2, 1);
+    grid->addWidget(saveButton, 3, 0);
+    grid->addWidget(resetButton, 3, 1);
+    setLayout(grid);
 
     connect(saveButton, &QPushButton::clicked, this, &AddDrugWid::performSave);
     connect(resetButton, &QPushButton::clicked, this, &AddDrugWid::performReset);

@@ -32,7 +32,7 @@ private:
     QLabel* durationLabel;
     QDateEdit* dateEdit;
     QLineEdit* nameEdit;
-    QGridLayout* layout;
+    QGridLayout* grid;
     QSpinBox* durationBox;
     QPushButton* saveButton;
     QPushButton* resetButton;

@@ -14,7 +14,7 @@
 AddFamilyHistoryWid::AddFamilyHistoryWid(const QString& userFolder, QWidget* parent)
     : QWidget(parent), userFolder(userFolder)
 {
-    layout = new QGridLayout;
+    grid = new QGridLayout;
     nameLabel = new QLabel(tr("Disease name"));
     nameEdit = new QLineEdit;
     motherBox = new QCheckBox(tr("Mother"));
@@ -26,17 +26,17 @@ AddFamilyHistoryWid::AddFamilyHistoryWid(const QString& userFolder, QWidget* par
     saveButton = new QPushButton(tr("Save"));
     resetButton = new QPushButton(tr("Reset"));
 
-    layout->addWidget(nameLabel, 0, 0);
-    layout->addWidget(nameEdit, 0, 1);
-    layout->addWidget(motherBox, 1, 0);
-    layout->addWidget(fatherBox, 1, 1);
-    layout->addWidget(brotherBox, 2, 0);
-    layout->addWidget(sisterBox, 2, 1);
-    layout->addWidget(grandFatherBox, 3, 0);
-    layout->addWidget(grandMotherBox, 3, 1);
-    layout->addWidget(saveButton, 4, 0);
-    layout->addWidget(resetButton, 4, 1);
-    setLayout(layout);
+    grid->addWidget(nameLabel, 0, 0);
+    grid->addWidget(nameEdit, 0, 1);
+    grid->addWidget(motherBox, 1, 0);
+    grid->addWidget(fatherBox, 1, 1);
+    grid->addWidget(brotherBox, 2, 0);
+    grid->addWidget(sisterBox, 2, 1);
+    grid->addWidget(grandFatherBox, 3, 0);
+    grid->addWidget(grandMotherBox, 3, 1);
+    grid->addWidget(saveButton, 4, 0);
+    grid->addWidget(resetButton, 4, 1);
+    setLayout(grid);
 
     connect(saveButton, &QPushButton::clicked, this, &AddFamilyHistoryWid::performSave);
     connect(resetButton, &QPushButton::clicked, this, &AddFamilyHistoryWid::performReset);

@@ -26,7 +26,7 @@ public slots:
 
 private:
     QString userFolder;
-    QGridLayout* layout;
+    QGridLayout* grid;
     QLabel* nameLabel;
     QLineEdit* nameEdit;
     QCheckBox* motherBox;

@@ -19,15 +19,15 @@ AddSurgeryWid::AddSurgeryWid(const QString& userFolder, QWidget* parent)
     QPushButton* saveButton = new QPushButton(tr("SAVE"));
     QPushButton* resetButton = new QPushButton(tr("RESET"));
 
-    QGridLayout* layout = new QGridLayout;
-    layout->setVerticalSpacing(20);
-    layout->addWidget(new QLabel(tr("Date")), 0, 0);
-    layout->addWidget(dateEdit, 0, 1);
-    layout->addWidget(new QLabel(tr("Details")), 1, 0);
-    layout->addWidget(detailsEdit, 1, 1);
-    layout->addWidget(saveButton, 2, 0);
-    layout->addWidget(resetButton, 2, 1);
-    setLayout(layout);
+    QGridLayout* grid = new QGridLayout;
+    grid->setVerticalSpacing(20);
+    grid->addWidget(new QLabel(tr("Date")), 0, 0);
+    grid->addWidget(dateEdit, 0, 1);
+    grid->addWidget(new QLabel(tr("Details")), 1, 0);
+    grid->addWidget(detailsEdit, 1, 1);
+    grid->addWidget(saveButton, 2, 0);
+    grid->addWidget(resetButton, 2, 1);
+    setLayout(grid);
 
     connect(resetButton, &QPushButton::clicked, this, &AddSurgeryWid::reset_function);
     connect(saveButton, &QPushButton::clicked, this, &AddSurgeryWid::perform_save);

@@ -14,8 +14,8 @@
 AddSymptomWid::AddSymptomWid(const QString& userFolder, QWidget* parent)
     : QWidget(parent), userFolder(userFolder), symptom(nullptr)
 {
-    layout = new QGridLayout;
-    layout->setVerticalSpacing(20);
+    grid = new QGridLayout;
+    grid->setVerticalSpacing(20);
     descriptionLabel = new QLabel(tr("Description"));
     characteristicsLabel = new QLabel(tr("Characteristics"));
     descriptionEdit = new QTextEdit;
@@ -23,13 +23,13 @@ AddSymptomWid::AddSymptomWid(const QString& userFolder, QWidget* parent)
     saveButton = new QPushButton(tr("SAVE"));
     resetButton = new QPushButton(tr("RESET"));
 
-    layout->addWidget(characteristicsLabel, 0, 0);
-    layout->addWidget(characteristicsEdit, 0, 1);
-    layout->addWidget(descriptionLabel, 1, 0);
-    layout->addWidget(descriptionEdit, 1, 1);
-    layout->addWidget(saveButton, 2, 0);
-    layout->addWidget(resetButton, 2, 1);
-    setLayout(layout);
+    grid->addWidget(characteristicsLabel, 0, 0);
+    grid->addWidget(characteristicsEdit, 0, 1);
+    grid->addWidget(descriptionLabel, 1, 0);
+    grid->addWidget(descriptionEdit, 1, 1);
+    grid->addWidget(saveButton, 2, 0);
+    grid->addWidget(resetButton, 2, 1);
+    setLayout(grid);
 
     connect(saveButton, &QPushButton::clicked, this, &AddSymptomWid::perform_save);
     connect(resetButton, &QPushButton::clicked, this, &AddSymptomWid::reset_function);

@@ -26,7 +26,7 @@ public slots:
     void reset_function();
 
 private:
-    QGridLayout* layout;
+    QGridLayout* grid;
     QLabel* descriptionLabel;
     QLabel* characteristicsLabel;
     QTextEdit* descriptionEdit;

@@ -13,10 +13,10 @@ AddVaccineWid::AddVaccineWid(const QString& userFolder, QWidget* parent) : QWidg
 {
     details = new VaccineDetailsWid;
     bottomRow = new VaccineBottomWid;
-    layout = new QVBoxLayout;
-    layout->addWidget(details);
-    layout->addWidget(bottomRow);
-    setLayout(layout);
+    column = new QVBoxLayout;
+    column->addWidget(details);
+    column->addWidget(bottomRow);
+    setLayout(column);
 
     connect(bottomRow, &VaccineBottomWid::sendSave, this, &AddVaccineWid::performSave);
     connect(bottomRow, &VaccineBottomWid::sendReset, this, &AddVaccineWid::performReset);

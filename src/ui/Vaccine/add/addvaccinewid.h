@@ -25,7 +25,7 @@ public slots:
 private:
     VaccineDetailsWid* details;
     VaccineBottomWid* bottomRow;
-    QVBoxLayout* layout;
+    QVBoxLayout* column;
     QString userFolder;
 };
 

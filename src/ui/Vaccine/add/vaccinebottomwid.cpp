@@ -7,10 +7,10 @@ VaccineBottomWid::VaccineBottomWid(QWidget* parent) : QWidget(parent)
 {
     saveButton = new QPushButton(tr("Save"));
     resetButton = new QPushButton(tr("Reset"));
-    layout = new QHBoxLayout;
-    layout->addWidget(saveButton);
-    layout->addWidget(resetButton);
-    setLayout(layout);
+    row = new QHBoxLayout;
+    row->addWidget(saveButton);
+    row->addWidget(resetButton);
+    setLayout(row);
 
     connect(saveButton, &QPushButton::clicked, this, &VaccineBottomWid::onSavePressed);
     connect(resetButton, &QPushButton::clicked, this, &VaccineBottomWid::onResetPressed);

@@ -26,7 +26,7 @@ public slots:
 private:
     QPushButton* saveButton;
     QPushButton* resetButton;
-    QHBoxLayout* layout;
+    QHBoxLayout* row;
 };
 
 #endif

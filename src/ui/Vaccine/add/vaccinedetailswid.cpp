@@ -16,14 +16,14 @@ VaccineDetailsWid::VaccineDetailsWid(QWidget* parent) : QWidget(parent)
     validityBox = new QSpinBox;
     validityBox->setMinimum(0);
 
-    layout = new QGridLayout;
-    layout->addWidget(nameLabel, 0, 0);
-    layout->addWidget(nameEdit, 0, 1);
-    layout->addWidget(dateLabel, 1, 0);
-    layout->addWidget(dateEdit, 1, 1);
-    layout->addWidget(validityLabel, 2, 0);
-    layout->addWidget(validityBox, 2, 1);
-    setLayout(layout);
+    grid = new QGridLayout;
+    grid->addWidget(nameLabel, 0, 0);
+    grid->addWidget(nameEdit, 0, 1);
+    grid->addWidget(dateLabel, 1, 0);
+    grid->addWidget(dateEdit, 1, 1);
+    grid->addWidget(validityLabel, 2, 0);
+    grid->addWidget(validityBox, 2, 1);
+    setLayout(grid);
 }
 
 QString VaccineDetailsWid::name() const

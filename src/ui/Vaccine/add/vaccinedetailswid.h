@@ -34,7 +34,7 @@ private:
     QLineEdit* nameEdit;
     QDateEdit* dateEdit;
     QSpinBox* validityBox;
-    QGridLayout* layout;
+    QGridLayout* grid;
 };
 
 #endif
