@@ -100,7 +100,7 @@ void Config::addUser(QString& name)
         return;
     name = storedName(name);
     QDomElement users = section(doc, QStringLiteral("users"));
-    if (childNamed(users, name).isNull())
+    if (!users.isNull() && childNamed(users, name).isNull())
         XmlStore::appendText(doc, users, name, m_root + name + QLatin1Char('/'));
     save(doc);
 }

@@ -19,6 +19,7 @@ private slots:
     void existingFileIsKept_data();
     void existingFileIsKept();
     void unparsableFileTakesNoChanges();
+    void foreignDocumentHasNoUsersOrCounters();
     void addUserStoresBlanksAsUnderscores();
     void addUserTwiceAddsNothing();
     void usersKeepTheirOrder();
@@ -104,6 +105,22 @@ void TestConfig::unparsableFileTakesNoChanges()
     QCOMPARE(name, QStringLiteral("Jane Doe"));
     config.removeUser("Jane_Doe");
     QCOMPARE(bytes(), broken);
+}
+
+void TestConfig::foreignDocumentHasNoUsersOrCounters()
+{
+    // Well-formed, but without `id` or `users`: there is nothing to find or
+    // change, and the file is written back as it was.
+    const QByteArray foreign("<settings>\n <user>Ann</user>\n <symptom>4</symptom>\n</settings>\n");
+    QVERIFY(TestFiles::write(file(), foreign));
+    Config config(m_home->dataRoot());
+    QString name = "Ann";
+    config.addUser(name);
+    config.setId("symptom", "5");
+    config.removeUser("user");
+    QVERIFY(config.userList().isEmpty());
+    QCOMPARE(config.getId("symptom"), QString());
+    QCOMPARE(bytes(), foreign);
 }
 
 void TestConfig::addUserStoresBlanksAsUnderscores()
