@@ -7,7 +7,8 @@
 
 // Something the user is allergic to: its name, its `AllergenType`, the day it
 // was entered or last edited and, for drug allergens, the drug's identifier.
-class Allergen : public QObject {
+class Allergen : public QObject
+{
     Q_OBJECT
 
 public:

@@ -15,7 +15,8 @@
 // A visit to a doctor: the doctor's name, when it was, and the links to the
 // symptoms complained of, the drugs prescribed and the surgeries and
 // investigations advised. An equal link is never held twice.
-class Appointment : public QObject {
+class Appointment : public QObject
+{
     Q_OBJECT
 
 public:

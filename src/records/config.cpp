@@ -4,7 +4,8 @@
 
 #include "records/xmlstore.h"
 
-namespace {
+namespace
+{
 const QString kFileName = QStringLiteral("config.xml");
 
 QString storedName(const QString& name)
@@ -32,8 +33,8 @@ QDomElement childNamed(const QDomElement& parent, const QString& tag)
 
 QDomDocument defaultDocument()
 {
-    static const char* const counters[] = {"symptom", "appointment", "allergen",  "drug",
-                                           "investigation", "surgery", "vaccine", "familyhistory"};
+    static const char* const counters[] = {"symptom",       "appointment", "allergen", "drug",
+                                           "investigation", "surgery",     "vaccine",  "familyhistory"};
     QDomDocument doc;
     QDomElement config = doc.createElement(QStringLiteral("config"));
     doc.appendChild(config);
@@ -46,9 +47,7 @@ QDomDocument defaultDocument()
 }
 } // namespace
 
-Config::Config(const QString& root, QObject* parent)
-    : QObject(parent)
-    , m_root(root)
+Config::Config(const QString& root, QObject* parent) : QObject(parent), m_root(root)
 {
     // A file that opens is kept as it is, even one that does not parse: it
     // may be the only copy of the counters.

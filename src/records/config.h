@@ -10,7 +10,8 @@
 // all users of the root, and the list of users. Nothing is cached: every call
 // reads the file anew and every change rewrites it whole before returning, so
 // any number of these may work on one root at the same time.
-class Config : public QObject {
+class Config : public QObject
+{
     Q_OBJECT
 
 public:

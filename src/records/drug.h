@@ -8,7 +8,8 @@
 
 // A drug prescribed to the user: its name, the day and for how many days, with
 // the appointments that prescribed it.
-class Drug : public QObject {
+class Drug : public QObject
+{
     Q_OBJECT
 
 public:

@@ -6,7 +6,8 @@
 
 // A disease that ran in the family, with the relatives who had it as a set of
 // `FamilyMembers` bits.
-class FamilyHistory : public QObject {
+class FamilyHistory : public QObject
+{
     Q_OBJECT
 
 public:

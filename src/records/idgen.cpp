@@ -6,7 +6,8 @@
 #include "records/config.h"
 #include "records/xmlstore.h"
 
-namespace {
+namespace
+{
 struct KindNames {
     const char* counter;
     const char* prefix;
@@ -14,15 +15,13 @@ struct KindNames {
 
 // Indexed by IdGen::FileKind.
 const KindNames kKinds[] = {
-    {"appointment", "/app"}, {"symptom", "/sym"}, {"allergen", "/all"}, {"drug", "/dru"},
-    {"investigation", "/inv"}, {"surgery", "/sur"}, {"vaccine", "/vac"}, {"familyhistory", "/fam"},
+    {"appointment", "/app"},   {"symptom", "/sym"}, {"allergen", "/all"}, {"drug", "/dru"},
+    {"investigation", "/inv"}, {"surgery", "/sur"}, {"vaccine", "/vac"},  {"familyhistory", "/fam"},
 };
 const int kKindCount = int(sizeof(kKinds) / sizeof(kKinds[0]));
 } // namespace
 
-IdGen::IdGen(const QString& folder, QObject* parent)
-    : QObject(parent)
-    , m_folder(folder)
+IdGen::IdGen(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
 {
     QDir dir(folder);
     dir.cdUp();

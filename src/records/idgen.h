@@ -9,7 +9,8 @@ class Config;
 // Hands out the file paths of new items in one user folder. The numbers come
 // from the per-kind counters in the data root's "config.xml", so no two items
 // of a kind under one root share a number, whichever user made them.
-class IdGen : public QObject {
+class IdGen : public QObject
+{
     Q_OBJECT
 
 public:

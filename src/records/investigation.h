@@ -9,14 +9,33 @@
 
 // An investigation: when it was done, which test (`InvestigationType`), its
 // details, the photographed report and the appointments that advised it.
-class Investigation : public QObject {
+class Investigation : public QObject
+{
     Q_OBJECT
 
 public:
     // The test types, in the order of the fixed list of type names.
     enum InvestigationType {
-        Angiography, Biopsy, BloodTest, Colonoscopy, CT, ECG, EchoCardiography, EEG, Endoscopy, FNAC,
-        Funduscopy, HolterTest, MRI, SputumTest, StoolTest, ThroatSwab, Treadmill, UrineTest, USG, XRay,
+        Angiography,
+        Biopsy,
+        BloodTest,
+        Colonoscopy,
+        CT,
+        ECG,
+        EchoCardiography,
+        EEG,
+        Endoscopy,
+        FNAC,
+        Funduscopy,
+        HolterTest,
+        MRI,
+        SputumTest,
+        StoolTest,
+        ThroatSwab,
+        Treadmill,
+        UrineTest,
+        USG,
+        XRay,
         Other
     };
     // The 21 type names, indexed by `InvestigationType`.

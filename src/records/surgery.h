@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // A surgery: its details and day, with the appointments that advised it.
-class Surgery : public QObject {
+class Surgery : public QObject
+{
     Q_OBJECT
 
 public:

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // A symptom: what it is and how it shows, with the appointments that link it.
-class Symptom : public QObject {
+class Symptom : public QObject
+{
     Q_OBJECT
 
 public:

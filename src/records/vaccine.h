@@ -7,7 +7,8 @@
 
 // A vaccine the user was given: its name, the day it was administered and how
 // many months it protects.
-class Vaccine : public QObject {
+class Vaccine : public QObject
+{
     Q_OBJECT
 
 public:

@@ -3,7 +3,8 @@
 #include "records/allergen.h"
 #include "records/xmlstore.h"
 
-namespace {
+namespace
+{
 // Only the three named codes are kept apart; anything else counts as food.
 QString typeText(int type)
 {
@@ -23,9 +24,7 @@ int typeFromText(const QString& text)
 } // namespace
 
 XAllergen::XAllergen(Allergen* allergen, const QString& path, QObject* parent)
-    : QObject(parent)
-    , m_allergen(allergen)
-    , m_path(path)
+    : QObject(parent), m_allergen(allergen), m_path(path)
 {
 }
 

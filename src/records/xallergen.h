@@ -7,7 +7,8 @@
 class Allergen;
 
 // The item file of an allergen: root `Allergen` with name, type, date and drug id.
-class XAllergen : public QObject {
+class XAllergen : public QObject
+{
     Q_OBJECT
 
 public:

@@ -4,9 +4,7 @@
 #include "records/xmlstore.h"
 
 XAppointment::XAppointment(Appointment* appointment, const QString& path, QObject* parent)
-    : QObject(parent)
-    , m_appointment(appointment)
-    , m_path(path)
+    : QObject(parent), m_appointment(appointment), m_path(path)
 {
 }
 

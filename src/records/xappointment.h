@@ -7,7 +7,8 @@
 class Appointment;
 
 // The item file of an appointment: name, date, time and its four link sections.
-class XAppointment : public QObject {
+class XAppointment : public QObject
+{
     Q_OBJECT
 
 public:

@@ -3,12 +3,7 @@
 #include "records/drug.h"
 #include "records/xmlstore.h"
 
-XDrug::XDrug(Drug* drug, const QString& path, QObject* parent)
-    : QObject(parent)
-    , m_drug(drug)
-    , m_path(path)
-{
-}
+XDrug::XDrug(Drug* drug, const QString& path, QObject* parent) : QObject(parent), m_drug(drug), m_path(path) {}
 
 void XDrug::write()
 {

@@ -7,7 +7,8 @@
 class Drug;
 
 // The item file of a drug: date, name, duration in days and its back-links.
-class XDrug : public QObject {
+class XDrug : public QObject
+{
     Q_OBJECT
 
 public:

@@ -4,9 +4,7 @@
 #include "records/xmlstore.h"
 
 XFamilyHistory::XFamilyHistory(FamilyHistory* history, const QString& path, QObject* parent)
-    : QObject(parent)
-    , m_history(history)
-    , m_path(path)
+    : QObject(parent), m_history(history), m_path(path)
 {
 }
 

@@ -7,7 +7,8 @@
 class FamilyHistory;
 
 // The item file of a family history: root `familyhistory` with name and members.
-class XFamilyHistory : public QObject {
+class XFamilyHistory : public QObject
+{
     Q_OBJECT
 
 public:

@@ -4,9 +4,7 @@
 #include "records/xmlstore.h"
 
 XInvestigation::XInvestigation(Investigation* investigation, const QString& path, QObject* parent)
-    : QObject(parent)
-    , m_investigation(investigation)
-    , m_path(path)
+    : QObject(parent), m_investigation(investigation), m_path(path)
 {
 }
 

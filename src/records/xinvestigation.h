@@ -7,7 +7,8 @@
 class Investigation;
 
 // The item file of an investigation: date, time, type, details, report and back-links.
-class XInvestigation : public QObject {
+class XInvestigation : public QObject
+{
     Q_OBJECT
 
 public:

@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace XmlStore {
+namespace XmlStore
+{
 
 bool load(const QString& path, QDomDocument& doc)
 {

@@ -12,7 +12,8 @@
 
 // What the item files and "config.xml" have in common: loading and saving a
 // whole document, and the text forms of their values.
-namespace XmlStore {
+namespace XmlStore
+{
 
 // Parses the file into `doc`; false, with `doc` untouched, when the file
 // cannot be opened or is not well-formed XML.

@@ -4,9 +4,7 @@
 #include "records/xmlstore.h"
 
 XSurgery::XSurgery(Surgery* surgery, const QString& path, QObject* parent)
-    : QObject(parent)
-    , m_surgery(surgery)
-    , m_path(path)
+    : QObject(parent), m_surgery(surgery), m_path(path)
 {
 }
 

@@ -7,7 +7,8 @@
 class Surgery;
 
 // The item file of a surgery: date, details and its back-links.
-class XSurgery : public QObject {
+class XSurgery : public QObject
+{
     Q_OBJECT
 
 public:

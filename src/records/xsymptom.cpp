@@ -4,9 +4,7 @@
 #include "records/xmlstore.h"
 
 XSymptom::XSymptom(Symptom* symptom, const QString& path, QObject* parent)
-    : QObject(parent)
-    , m_symptom(symptom)
-    , m_path(path)
+    : QObject(parent), m_symptom(symptom), m_path(path)
 {
 }
 

@@ -7,7 +7,8 @@
 class Symptom;
 
 // The item file of a symptom: description, characteristics and its back-links.
-class XSymptom : public QObject {
+class XSymptom : public QObject
+{
     Q_OBJECT
 
 public:

@@ -4,9 +4,7 @@
 #include "records/xmlstore.h"
 
 XVaccine::XVaccine(Vaccine* vaccine, const QString& path, QObject* parent)
-    : QObject(parent)
-    , m_vaccine(vaccine)
-    , m_path(path)
+    : QObject(parent), m_vaccine(vaccine), m_path(path)
 {
 }
 

@@ -7,7 +7,8 @@
 class Vaccine;
 
 // The item file of a vaccine: root `Vaccine` with name, validity and date.
-class XVaccine : public QObject {
+class XVaccine : public QObject
+{
     Q_OBJECT
 
 public:

@@ -20,13 +20,14 @@
 #include "records/xsymptom.h"
 #include "records/xvaccine.h"
 
-namespace Samples {
+namespace Samples
+{
 
-namespace {
+namespace
+{
 const QString kUser = QStringLiteral("/data/root/Jane_Doe");
 
-template <typename Record, typename File>
-QByteArray snap(const QString& source, bool read, const QString& scratch)
+template <typename Record, typename File> QByteArray snap(const QString& source, bool read, const QString& scratch)
 {
     Record record;
     fill(record);

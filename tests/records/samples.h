@@ -14,7 +14,8 @@ class Symptom;
 class Vaccine;
 
 // The sample records of the golden files in tests/data/records, one per kind.
-namespace Samples {
+namespace Samples
+{
 
 void fill(Vaccine& vaccine);
 void fill(Allergen& allergen);

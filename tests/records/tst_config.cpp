@@ -7,7 +7,8 @@
 
 // The data root's "config.xml": the default document, the user list, the
 // counters, and files that are broken or cannot be written.
-class TestConfig : public QObject {
+class TestConfig : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -56,8 +57,8 @@ void TestConfig::defaultDocument()
     QVERIFY(!golden().isEmpty());
     QCOMPARE(bytes(), golden());
     QVERIFY(config.userList().isEmpty());
-    for (const char* tag : {"symptom", "appointment", "allergen", "drug", "investigation", "surgery", "vaccine",
-                            "familyhistory"})
+    for (const char* tag :
+         {"symptom", "appointment", "allergen", "drug", "investigation", "surgery", "vaccine", "familyhistory"})
         QCOMPARE(config.getId(tag), QStringLiteral("0"));
     QCOMPARE(config.getId("id"), QString());
     QCOMPARE(config.getId("users"), QString());

@@ -7,7 +7,8 @@
 #include "testhome.h"
 
 // New item file paths from the per-kind counters of the data root.
-class TestIdGen : public QObject {
+class TestIdGen : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -57,14 +58,22 @@ void TestIdGen::firstNumbers_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("counter");
 
-    QTest::newRow("0 appointment") << 0 << "/app" << "appointment";
-    QTest::newRow("1 symptom") << 1 << "/sym" << "symptom";
-    QTest::newRow("2 allergen") << 2 << "/all" << "allergen";
-    QTest::newRow("3 drug") << 3 << "/dru" << "drug";
-    QTest::newRow("4 investigation") << 4 << "/inv" << "investigation";
-    QTest::newRow("5 surgery") << 5 << "/sur" << "surgery";
-    QTest::newRow("6 vaccine") << 6 << "/vac" << "vaccine";
-    QTest::newRow("7 family history") << 7 << "/fam" << "familyhistory";
+    QTest::newRow("0 appointment") << 0 << "/app"
+                                   << "appointment";
+    QTest::newRow("1 symptom") << 1 << "/sym"
+                               << "symptom";
+    QTest::newRow("2 allergen") << 2 << "/all"
+                                << "allergen";
+    QTest::newRow("3 drug") << 3 << "/dru"
+                            << "drug";
+    QTest::newRow("4 investigation") << 4 << "/inv"
+                                     << "investigation";
+    QTest::newRow("5 surgery") << 5 << "/sur"
+                               << "surgery";
+    QTest::newRow("6 vaccine") << 6 << "/vac"
+                               << "vaccine";
+    QTest::newRow("7 family history") << 7 << "/fam"
+                                      << "familyhistory";
 }
 
 void TestIdGen::firstNumbers()
@@ -106,14 +115,22 @@ void TestIdGen::counterArithmetic_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("next");
 
-    QTest::newRow("zero") << "0" << "1";
-    QTest::newRow("41") << "41" << "42";
-    QTest::newRow("letters") << "abc" << "1";
-    QTest::newRow("digits then letters") << "12x" << "1";
-    QTest::newRow("negative") << "-1" << "1";
-    QTest::newRow("last number") << "65534" << "65535";
-    QTest::newRow("wraps to 0") << "65535" << "0";
-    QTest::newRow("above 16 bits") << "70000" << "4465";
+    QTest::newRow("zero") << "0"
+                          << "1";
+    QTest::newRow("41") << "41"
+                        << "42";
+    QTest::newRow("letters") << "abc"
+                             << "1";
+    QTest::newRow("digits then letters") << "12x"
+                                         << "1";
+    QTest::newRow("negative") << "-1"
+                              << "1";
+    QTest::newRow("last number") << "65534"
+                                 << "65535";
+    QTest::newRow("wraps to 0") << "65535"
+                                << "0";
+    QTest::newRow("above 16 bits") << "70000"
+                                   << "4465";
 }
 
 void TestIdGen::counterArithmetic()

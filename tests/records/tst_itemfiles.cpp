@@ -23,7 +23,8 @@
 // The item files of the seven simple kinds (and, where the rule is shared,
 // the appointment's): exact bytes, reading by position, the number and type
 // rules, and files that are missing or broken.
-class TestItemFiles : public QObject {
+class TestItemFiles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -132,8 +133,7 @@ void TestItemFiles::readSymptom()
     XSymptom(&symptom, TestFiles::dataPath("records/symptom.xml")).read();
     QCOMPARE(symptom.description(), QString());
     QCOMPARE(symptom.characteristics(), QStringLiteral("Sharp \"pain\" ]]> here"));
-    QCOMPARE(symptom.links(),
-             QStringList({"/data/root/Jane_Doe/app1.xml", "/data/root/Jane_Doe/app2.xml"}));
+    QCOMPARE(symptom.links(), QStringList({"/data/root/Jane_Doe/app1.xml", "/data/root/Jane_Doe/app2.xml"}));
 }
 
 void TestItemFiles::readSurgery()
@@ -267,12 +267,17 @@ void TestItemFiles::textsReadBackExactly_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("read");
 
-    QTest::newRow("plain") << "Aspirin" << "Aspirin";
-    QTest::newRow("markup characters") << "<b>a & b</b> \"q\" 'a' ]]> x" << "<b>a & b</b> \"q\" 'a' ]]> x";
-    QTest::newRow("outer blanks kept") << "  spaced  out " << "  spaced  out ";
+    QTest::newRow("plain") << "Aspirin"
+                           << "Aspirin";
+    QTest::newRow("markup characters") << "<b>a & b</b> \"q\" 'a' ]]> x"
+                                       << "<b>a & b</b> \"q\" 'a' ]]> x";
+    QTest::newRow("outer blanks kept") << "  spaced  out "
+                                       << "  spaced  out ";
     QTest::newRow("non-ASCII") << QString::fromUtf8("Ibuprofène – 200 µg") << QString::fromUtf8("Ibuprofène – 200 µg");
-    QTest::newRow("blanks alone") << "   " << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks alone") << "   "
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestItemFiles::textsReadBackExactly()
@@ -297,12 +302,18 @@ void TestItemFiles::allergenWrite_data()
     QTest::addColumn<QString>("typeText");
     QTest::addColumn<QString>("drugIdText");
 
-    QTest::newRow("drug") << 0 << "0" << "B-12 & co";
-    QTest::newRow("natural") << 1 << "1" << "n/a";
-    QTest::newRow("synthetic") << 2 << "2" << "n/a";
-    QTest::newRow("food") << 3 << "3" << "n/a";
-    QTest::newRow("out of range") << 7 << "3" << "n/a";
-    QTest::newRow("negative") << -1 << "3" << "n/a";
+    QTest::newRow("drug") << 0 << "0"
+                          << "B-12 & co";
+    QTest::newRow("natural") << 1 << "1"
+                             << "n/a";
+    QTest::newRow("synthetic") << 2 << "2"
+                               << "n/a";
+    QTest::newRow("food") << 3 << "3"
+                          << "n/a";
+    QTest::newRow("out of range") << 7 << "3"
+                                  << "n/a";
+    QTest::newRow("negative") << -1 << "3"
+                              << "n/a";
 }
 
 void TestItemFiles::allergenWrite()
@@ -322,7 +333,8 @@ void TestItemFiles::allergenWrite()
     QString escapedId = drugIdText;
     escapedId.replace("&", "&amp;");
     const QString expected = "<Allergen>\n <name>Pollen</name>\n <type>" + typeText +
-                             "</type>\n <date>Thu Dec 17 2026</date>\n <drugid>" + escapedId + "</drugid>\n</Allergen>\n";
+                             "</type>\n <date>Thu Dec 17 2026</date>\n <drugid>" + escapedId +
+                             "</drugid>\n</Allergen>\n";
     QCOMPARE(TestFiles::read(file), expected.toUtf8());
 }
 
@@ -369,27 +381,48 @@ void TestItemFiles::numbers_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("value");
 
-    QTest::newRow("duration 7") << "drug" << "7" << qint64(7);
-    QTest::newRow("duration 65535") << "drug" << "65535" << qint64(65535);
-    QTest::newRow("duration 65536 wraps") << "drug" << "65536" << qint64(0);
-    QTest::newRow("duration 70000 low bits") << "drug" << "70000" << qint64(4464);
-    QTest::newRow("duration past 32 bits") << "drug" << "4294967301" << qint64(5);
-    QTest::newRow("duration past 64 bits") << "drug" << "99999999999999999999999" << qint64(65535);
-    QTest::newRow("duration negative") << "drug" << "-1" << qint64(0);
-    QTest::newRow("duration word") << "drug" << "seven" << qint64(0);
-    QTest::newRow("duration empty") << "drug" << "" << qint64(0);
-    QTest::newRow("validity 12") << "vaccine" << "12" << qint64(12);
-    QTest::newRow("validity 65537") << "vaccine" << "65537" << qint64(1);
-    QTest::newRow("validity 1.5") << "vaccine" << "1.5" << qint64(0);
-    QTest::newRow("members 9") << "familyhistory" << "9" << qint64(9);
-    QTest::newRow("members 63") << "familyhistory" << "63" << qint64(63);
-    QTest::newRow("members 265 low bits") << "familyhistory" << "265" << qint64(9);
-    QTest::newRow("members 256") << "familyhistory" << "256" << qint64(0);
-    QTest::newRow("members x") << "familyhistory" << "x" << qint64(0);
-    QTest::newRow("type 20") << "investigation" << "20" << qint64(20);
-    QTest::newRow("type negative") << "investigation" << "-4" << qint64(-4);
-    QTest::newRow("type word") << "investigation" << "MRI" << qint64(0);
-    QTest::newRow("type too big for int") << "investigation" << "99999999999" << qint64(0);
+    QTest::newRow("duration 7") << "drug"
+                                << "7" << qint64(7);
+    QTest::newRow("duration 65535") << "drug"
+                                    << "65535" << qint64(65535);
+    QTest::newRow("duration 65536 wraps") << "drug"
+                                          << "65536" << qint64(0);
+    QTest::newRow("duration 70000 low bits") << "drug"
+                                             << "70000" << qint64(4464);
+    QTest::newRow("duration past 32 bits") << "drug"
+                                           << "4294967301" << qint64(5);
+    QTest::newRow("duration past 64 bits") << "drug"
+                                           << "99999999999999999999999" << qint64(65535);
+    QTest::newRow("duration negative") << "drug"
+                                       << "-1" << qint64(0);
+    QTest::newRow("duration word") << "drug"
+                                   << "seven" << qint64(0);
+    QTest::newRow("duration empty") << "drug"
+                                    << "" << qint64(0);
+    QTest::newRow("validity 12") << "vaccine"
+                                 << "12" << qint64(12);
+    QTest::newRow("validity 65537") << "vaccine"
+                                    << "65537" << qint64(1);
+    QTest::newRow("validity 1.5") << "vaccine"
+                                  << "1.5" << qint64(0);
+    QTest::newRow("members 9") << "familyhistory"
+                               << "9" << qint64(9);
+    QTest::newRow("members 63") << "familyhistory"
+                                << "63" << qint64(63);
+    QTest::newRow("members 265 low bits") << "familyhistory"
+                                          << "265" << qint64(9);
+    QTest::newRow("members 256") << "familyhistory"
+                                 << "256" << qint64(0);
+    QTest::newRow("members x") << "familyhistory"
+                               << "x" << qint64(0);
+    QTest::newRow("type 20") << "investigation"
+                             << "20" << qint64(20);
+    QTest::newRow("type negative") << "investigation"
+                                   << "-4" << qint64(-4);
+    QTest::newRow("type word") << "investigation"
+                               << "MRI" << qint64(0);
+    QTest::newRow("type too big for int") << "investigation"
+                                          << "99999999999" << qint64(0);
 }
 
 void TestItemFiles::numbers()
@@ -401,27 +434,30 @@ void TestItemFiles::numbers()
     const QString file = path("item.xml");
     qint64 got = -99;
     if (kind == "drug") {
-        QVERIFY(TestFiles::write(file, ("<drug><date/><name/><duration>" + text + "</duration><linkedto/></drug>").toUtf8()));
+        QVERIFY(TestFiles::write(file,
+                                 ("<drug><date/><name/><duration>" + text + "</duration><linkedto/></drug>").toUtf8()));
         Drug r;
         r.setDuration(123);
         XDrug(&r, file).read();
         got = r.duration();
     } else if (kind == "vaccine") {
-        QVERIFY(TestFiles::write(file, ("<Vaccine><name/><validity>" + text + "</validity><date/></Vaccine>").toUtf8()));
+        QVERIFY(
+            TestFiles::write(file, ("<Vaccine><name/><validity>" + text + "</validity><date/></Vaccine>").toUtf8()));
         Vaccine r;
         r.setValidity(123);
         XVaccine(&r, file).read();
         got = r.validity();
     } else if (kind == "familyhistory") {
-        QVERIFY(TestFiles::write(file, ("<familyhistory><name/><members>" + text + "</members></familyhistory>").toUtf8()));
+        QVERIFY(
+            TestFiles::write(file, ("<familyhistory><name/><members>" + text + "</members></familyhistory>").toUtf8()));
         FamilyHistory r;
         r.setMembers(123);
         XFamilyHistory(&r, file).read();
         got = r.members();
     } else if (kind == "investigation") {
-        QVERIFY(TestFiles::write(
-            file, ("<investigation><date/><time/><type>" + text + "</type><details/><report/><linkedto/></investigation>")
-                      .toUtf8()));
+        QVERIFY(TestFiles::write(file, ("<investigation><date/><time/><type>" + text +
+                                        "</type><details/><report/><linkedto/></investigation>")
+                                           .toUtf8()));
         Investigation r;
         r.setType(123);
         XInvestigation(&r, file).read();
@@ -456,8 +492,8 @@ void TestItemFiles::backLinksDropDuplicates()
     XDrug(&drug, file).read();
     QCOMPARE(drug.links(), expected);
 
-    QVERIFY(TestFiles::write(file, "<investigation><date/><time/><type/><details/><report/>" + linked +
-                                       "</investigation>"));
+    QVERIFY(TestFiles::write(file,
+                             "<investigation><date/><time/><type/><details/><report/>" + linked + "</investigation>"));
     Investigation investigation;
     investigation.addLink("/u/app2.xml");
     XInvestigation(&investigation, file).read();

@@ -11,7 +11,8 @@
 
 // The in-memory records: starting values, the back-link lists, the
 // appointment's link lists and the family-member bits.
-class TestRecords : public QObject {
+class TestRecords : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -82,8 +83,7 @@ void TestRecords::newRecordsAreEmpty()
 }
 
 // The four kinds with back-links follow one rule; run each through it.
-template <typename Record>
-static QStringList applyLinkOps(const QStringList& ops, QList<bool>* results)
+template <typename Record> static QStringList applyLinkOps(const QStringList& ops, QList<bool>* results)
 {
     Record record;
     for (const QString& op : ops) {
@@ -99,9 +99,8 @@ void TestRecords::backLinks_data()
     QTest::addColumn<QList<bool>>("results");
     QTest::addColumn<QStringList>("links");
 
-    QTest::newRow("kept in insertion order")
-        << QStringList{"+/u/app2.xml", "+/u/app1.xml"} << QList<bool>{true, true}
-        << QStringList{"/u/app2.xml", "/u/app1.xml"};
+    QTest::newRow("kept in insertion order") << QStringList{"+/u/app2.xml", "+/u/app1.xml"} << QList<bool>{true, true}
+                                             << QStringList{"/u/app2.xml", "/u/app1.xml"};
     QTest::newRow("second add refused") << QStringList{"+/u/app1.xml", "+/u/app1.xml"} << QList<bool>{true, false}
                                         << QStringList{"/u/app1.xml"};
     QTest::newRow("remove present") << QStringList{"+/u/app1.xml", "+/u/app2.xml", "-/u/app1.xml"}
@@ -230,13 +229,12 @@ void TestRecords::familyMembers_data()
     QTest::addColumn<int>("members");
     QTest::addColumn<QList<bool>>("has"); // mother, father, brother, sister, grandfather, grandmother
 
-    QTest::newRow("mother then sister") << QList<int>{1, 8} << 9
-                                        << QList<bool>{true, false, false, true, false, false};
-    QTest::newRow("father and grandparents") << QList<int>{2 | 16 | 32} << 50
-                                             << QList<bool>{false, true, false, false, true, true};
+    QTest::newRow("mother then sister") << QList<int>{1, 8} << 9 << QList<bool>{true, false, false, true, false, false};
+    QTest::newRow("father and grandparents")
+        << QList<int>{2 | 16 | 32} << 50 << QList<bool>{false, true, false, false, true, true};
     QTest::newRow("brother twice") << QList<int>{4, 4} << 4 << QList<bool>{false, false, true, false, false, false};
-    QTest::newRow("only the low eight bits") << QList<int>{0x100 | 1, 0x8000} << 1
-                                             << QList<bool>{true, false, false, false, false, false};
+    QTest::newRow("only the low eight bits")
+        << QList<int>{0x100 | 1, 0x8000} << 1 << QList<bool>{true, false, false, false, false, false};
     QTest::newRow("all six") << QList<int>{63} << 63 << QList<bool>{true, true, true, true, true, true};
 }
 
@@ -250,7 +248,7 @@ void TestRecords::familyMembers()
     for (int bits : added)
         history.addMembers(bits);
     QCOMPARE(int(history.members()), members);
-    const QList<bool> got{history.hasMother(),  history.hasFather(),      history.hasBrother(),
+    const QList<bool> got{history.hasMother(), history.hasFather(),      history.hasBrother(),
                           history.hasSister(), history.hasGrandfather(), history.hasGrandmother()};
     QCOMPARE(got, has);
 

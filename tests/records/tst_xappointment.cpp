@@ -9,7 +9,8 @@
 
 // The appointment file: its link sections with their attributes, and how the
 // links are rebuilt on reading.
-class TestXAppointment : public QObject {
+class TestXAppointment : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -49,8 +50,8 @@ static QByteArray sortedAttributes(const QByteArray& xml)
         for (auto a = attribute.globalMatch(m.captured(2)); a.hasNext();)
             attributes.append(a.next().captured(0));
         attributes.sort();
-        out += text.mid(done, m.capturedStart() - done) + '<' + m.captured(1) + attributes.join(QString()) +
-               m.captured(3);
+        out +=
+            text.mid(done, m.capturedStart() - done) + '<' + m.captured(1) + attributes.join(QString()) + m.captured(3);
         done = m.capturedEnd();
     }
     out += text.mid(done);
@@ -85,8 +86,8 @@ void TestXAppointment::readGolden()
     QCOMPARE(appointment.name(), QStringLiteral("Dr. O'Neil & partners"));
     QCOMPARE(appointment.date(), QDate(2026, 1, 5));
     QCOMPARE(appointment.time(), QTime(14, 30));
-    QVERIFY((appointment.symptoms() == QList<SymptomLink>{{user + "/sym1.xml", QDate(2026, 12, 17), 3},
-                                                         {user + "/sym1.xml", QDate(), 12}}));
+    QVERIFY((appointment.symptoms() ==
+             QList<SymptomLink>{{user + "/sym1.xml", QDate(2026, 12, 17), 3}, {user + "/sym1.xml", QDate(), 12}}));
     QVERIFY((appointment.drugs() == QList<DrugLink>{{user + "/dru4.xml", 2, 7}}));
     QVERIFY((appointment.surgeries() == QList<SurgeryLink>{{user + "/sur2.xml"}}));
     QVERIFY(appointment.investigations().isEmpty());
@@ -149,8 +150,7 @@ void TestXAppointment::symptomLinkAttributes_data()
     QTest::newRow("other order") << "<symptom duration=\"5\" date=\"Mon Jan 5 2026\">/u/sym1.xml</symptom>"
                                  << QDate(2026, 1, 5) << 5;
     QTest::newRow("no date") << "<symptom duration=\"6\">/u/sym1.xml</symptom>" << QDate() << 6;
-    QTest::newRow("no duration") << "<symptom date=\"Mon Jan 5 2026\">/u/sym1.xml</symptom>" << QDate(2026, 1, 5)
-                                 << 0;
+    QTest::newRow("no duration") << "<symptom date=\"Mon Jan 5 2026\">/u/sym1.xml</symptom>" << QDate(2026, 1, 5) << 0;
     QTest::newRow("neither") << "<symptom>/u/sym1.xml</symptom>" << QDate() << 0;
     QTest::newRow("negative duration") << "<symptom date=\"\" duration=\"-2\">/u/sym1.xml</symptom>" << QDate() << -2;
     QTest::newRow("bad values") << "<symptom date=\"yesterday\" duration=\"long\">/u/sym1.xml</symptom>" << QDate()
