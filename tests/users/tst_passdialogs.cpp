@@ -3,22 +3,20 @@
 #include "passdialoginfo.h"
 #include "passman.h"
 
+#include "dialogdriver.h"
+
 #include "filesizelimit.h"
 #include "fileutil.h"
 #include "testhome.h"
 
-#include <QApplication>
-#include <QErrorMessage>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
+using namespace DialogDriver;
 
 namespace {
 
@@ -26,36 +24,6 @@ namespace {
 void storeBobAndAlice()
 {
     QVERIFY(TestFiles::write(PassMan::defaultPath(), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass"))));
-}
-
-// Runs `dialog` modally while `drive` works on it from inside the loop.
-int runModal(QDialog& dialog, std::function<void(QDialog*)> drive)
-{
-    bool reached = false;
-    QTimer::singleShot(0, [&] {
-        QDialog* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        reached = shown == &dialog;
-        if (shown)
-            drive(shown);
-    });
-    const int result = dialog.exec();
-    [&] { QVERIFY2(reached, "the dialog did not run modally"); }();
-    return result;
-}
-
-QStringList errorTexts(QWidget* window)
-{
-    QStringList texts;
-    for (QErrorMessage* box : window->findChildren<QErrorMessage*>()) {
-        if (box->isVisible())
-            texts << box->findChild<QTextEdit*>()->toPlainText();
-    }
-    return texts;
-}
-
-QWidget* widgetAt(QLayout* layout, int index)
-{
-    return layout->itemAt(index) ? layout->itemAt(index)->widget() : nullptr;
 }
 
 } // namespace
@@ -117,17 +85,16 @@ void TestPassDialogs::prompt()
     storeBobAndAlice();
     const QByteArray before = TestFiles::read(PassMan::defaultPath());
     PassDialog dialog(user);
-    int clicks = 0;
-    const int got = runModal(dialog, [&](QDialog* shown) {
-        QTest::keyClicks(shown->findChild<QLineEdit*>(), typed);
-        QPushButton* button = shown->findChild<QPushButton*>();
-        QTest::mouseClick(button, Qt::LeftButton);
-        ++clicks;
-        // One try only: the first click has closed the dialog either way.
-        if (shown->isVisible())
-            shown->done(-1);
-    });
-    QCOMPARE(clicks, 1);
+    bool modal = false;
+    // One try only: the first click closes the dialog either way.
+    const int got = run(
+        dialog,
+        [&](QDialog* shown) {
+            QTest::keyClicks(shown->findChild<QLineEdit*>(), typed);
+            QTest::mouseClick(shown->findChild<QPushButton*>(), Qt::LeftButton);
+        },
+        &modal);
+    QVERIFY(modal);
     QCOMPARE(got, result);
     QCOMPARE(TestFiles::read(PassMan::defaultPath()), before);
 }
@@ -137,7 +104,7 @@ void TestPassDialogs::promptEscapeRejects()
     TestHome home;
     storeBobAndAlice();
     PassDialog dialog("bob");
-    const int got = runModal(dialog, [](QDialog* shown) {
+    const int got = run(dialog, [](QDialog* shown) {
         QLineEdit* field = shown->findChild<QLineEdit*>();
         QTest::keyClicks(field, "secret");
         QTest::keyClick(field, Qt::Key_Escape);
@@ -169,7 +136,7 @@ void TestPassDialogs::notice()
     QCOMPARE(label->text(), text);
     QCOMPARE(ok->text(), QString("OK"));
     QCOMPARE(dialog.findChildren<QLabel*>().size(), 1);
-    const int got = runModal(dialog, [](QDialog* shown) {
+    const int got = run(dialog, [](QDialog* shown) {
         QTest::mouseClick(shown->findChild<QPushButton*>(), Qt::LeftButton);
     });
     QCOMPARE(got, int(QDialog::Accepted));
@@ -185,14 +152,14 @@ void TestPassDialogs::changeLayout()
     QCOMPARE(grid->columnCount(), 2);
     const QStringList labels{"Old Password", "New Password", "Retype Password"};
     for (int row = 0; row < 3; ++row) {
-        QLabel* label = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget());
-        QLineEdit* field = qobject_cast<QLineEdit*>(grid->itemAtPosition(row, 1)->widget());
+        QLabel* label = qobject_cast<QLabel*>(widgetAt(grid, row, 0));
+        QLineEdit* field = qobject_cast<QLineEdit*>(widgetAt(grid, row, 1));
         QVERIFY(label && field);
         QCOMPARE(label->text(), labels.at(row));
         QCOMPARE(field->echoMode(), QLineEdit::Password);
     }
-    QPushButton* done = qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget());
-    QLabel* empty = qobject_cast<QLabel*>(grid->itemAtPosition(3, 1)->widget());
+    QPushButton* done = qobject_cast<QPushButton*>(widgetAt(grid, 3, 0));
+    QLabel* empty = qobject_cast<QLabel*>(widgetAt(grid, 3, 1));
     QVERIFY(done && empty);
     QCOMPARE(done->text(), QString("Done"));
     QCOMPARE(empty->text(), QString());
@@ -233,13 +200,13 @@ void TestPassDialogs::change()
     ChangePassWid window(user);
     window.show();
     QGridLayout* grid = qobject_cast<QGridLayout*>(window.layout());
-    QLineEdit* oldField = qobject_cast<QLineEdit*>(grid->itemAtPosition(0, 1)->widget());
-    QLineEdit* newField = qobject_cast<QLineEdit*>(grid->itemAtPosition(1, 1)->widget());
-    QLineEdit* retypeField = qobject_cast<QLineEdit*>(grid->itemAtPosition(2, 1)->widget());
+    QLineEdit* oldField = qobject_cast<QLineEdit*>(widgetAt(grid, 0, 1));
+    QLineEdit* newField = qobject_cast<QLineEdit*>(widgetAt(grid, 1, 1));
+    QLineEdit* retypeField = qobject_cast<QLineEdit*>(widgetAt(grid, 2, 1));
     QTest::keyClicks(oldField, oldPassword);
     QTest::keyClicks(newField, newPassword);
     QTest::keyClicks(retypeField, retyped);
-    QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton*>(widgetAt(grid, 3, 0)), Qt::LeftButton);
 
     QCOMPARE(errorTexts(&window), QStringList{message});
     QVERIFY(window.isVisible());
@@ -258,7 +225,7 @@ void TestPassDialogs::change()
     }
 
     // A second attempt shows its own message again.
-    QTest::mouseClick(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton*>(widgetAt(grid, 3, 0)), Qt::LeftButton);
     QCOMPARE(errorTexts(&window).size(), 2);
 }
 
