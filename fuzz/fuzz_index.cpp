@@ -38,7 +38,12 @@ public:
             const int start = m_pos;
             if (!string() || !skip(4) || !string() || !skip(1) || !string())
                 return std::nullopt;
-            result.append(m_bytes.mid(start, m_pos - start));
+            // One hash key stands for the null and the empty key alike, so
+            // the file may give back either form of it.
+            QByteArray record = m_bytes.mid(start, m_pos - start);
+            if (record.startsWith(QByteArray(4, '\xff')))
+                record.replace(0, 4, QByteArray(4, '\0'));
+            result.append(record);
         }
         return result;
     }
@@ -76,12 +81,10 @@ private:
 
 int countKeys(const QList<QByteArray>& records, bool empty)
 {
-    // A record starts with its key's byte count: 0 or FF FF FF FF is a key
-    // that the empty query equals.
-    return int(std::count_if(records.cbegin(), records.cend(), [empty](const QByteArray& r) {
-        const bool isEmpty = r.startsWith(QByteArray(4, '\0')) || r.startsWith(QByteArray(4, '\xff'));
-        return isEmpty == empty;
-    }));
+    // A record starts with its key's byte count: 0 is the key that the empty
+    // query equals.
+    return int(std::count_if(records.cbegin(), records.cend(),
+                             [empty](const QByteArray& r) { return r.startsWith(QByteArray(4, '\0')) == empty; }));
 }
 
 } // namespace
