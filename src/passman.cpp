@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 
 // The two salts are part of the stored format: every hash ever written
 // depends on them, so they can never change.
@@ -43,10 +44,9 @@ QString PassMan::defaultPath()
 
 QByteArray PassMan::hash(const QString& user, const QString& password)
 {
-    const QByteArray passwordDigest =
-        QCryptographicHash::hash(password.toLocal8Bit(), QCryptographicHash::Sha1);
-    const QByteArray salted = QCryptographicHash::hash(
-        passwordDigest + user.toLocal8Bit() + kNameSalt, QCryptographicHash::Md5);
+    const QByteArray passwordDigest = QCryptographicHash::hash(password.toLocal8Bit(), QCryptographicHash::Sha1);
+    const QByteArray salted =
+        QCryptographicHash::hash(passwordDigest + user.toLocal8Bit() + kNameSalt, QCryptographicHash::Md5);
     return QCryptographicHash::hash(salted + kFinalSalt, QCryptographicHash::Sha1).toHex();
 }
 

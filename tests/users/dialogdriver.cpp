@@ -8,7 +8,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
-namespace DialogDriver {
+namespace DialogDriver
+{
 
 int run(QDialog& dialog, const std::function<void(QDialog*)>& drive, bool* wasModal)
 {

@@ -9,7 +9,8 @@ class QDialog;
 class QLayout;
 class QWidget;
 
-namespace DialogDriver {
+namespace DialogDriver
+{
 // The result a dialog gets when it was still open after `drive` had run.
 constexpr int StayedOpen = -1;
 

@@ -18,12 +18,14 @@
 
 using namespace DialogDriver;
 
-namespace {
+namespace
+{
 
 // A password file holding bob ("secret") and alice ("Pa55 w0rd").
 void storeBobAndAlice()
 {
-    QVERIFY(TestFiles::write(PassMan::defaultPath(), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass"))));
+    QVERIFY(
+        TestFiles::write(PassMan::defaultPath(), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass"))));
 }
 
 } // namespace
@@ -68,12 +70,18 @@ void TestPassDialogs::prompt_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("result");
-    QTest::newRow("right") << "bob" << "secret" << int(QDialog::Accepted);
-    QTest::newRow("other user") << "alice" << "Pa55 w0rd" << int(QDialog::Accepted);
-    QTest::newRow("wrong") << "bob" << "secreT" << int(QDialog::Rejected);
-    QTest::newRow("another user's password") << "alice" << "secret" << int(QDialog::Rejected);
-    QTest::newRow("empty") << "bob" << "" << int(QDialog::Rejected);
-    QTest::newRow("no entry") << "carol" << "secret" << int(QDialog::Rejected);
+    QTest::newRow("right") << "bob"
+                           << "secret" << int(QDialog::Accepted);
+    QTest::newRow("other user") << "alice"
+                                << "Pa55 w0rd" << int(QDialog::Accepted);
+    QTest::newRow("wrong") << "bob"
+                           << "secreT" << int(QDialog::Rejected);
+    QTest::newRow("another user's password") << "alice"
+                                             << "secret" << int(QDialog::Rejected);
+    QTest::newRow("empty") << "bob"
+                           << "" << int(QDialog::Rejected);
+    QTest::newRow("no entry") << "carol"
+                              << "secret" << int(QDialog::Rejected);
 }
 
 void TestPassDialogs::prompt()
@@ -136,9 +144,8 @@ void TestPassDialogs::notice()
     QCOMPARE(label->text(), text);
     QCOMPARE(ok->text(), QString("OK"));
     QCOMPARE(dialog.findChildren<QLabel*>().size(), 1);
-    const int got = run(dialog, [](QDialog* shown) {
-        QTest::mouseClick(shown->findChild<QPushButton*>(), Qt::LeftButton);
-    });
+    const int got =
+        run(dialog, [](QDialog* shown) { QTest::mouseClick(shown->findChild<QPushButton*>(), Qt::LeftButton); });
     QCOMPARE(got, int(QDialog::Accepted));
 }
 
@@ -176,13 +183,34 @@ void TestPassDialogs::change_data()
     const QString mismatch = "The new and the retyped passwords do not match";
     const QString wrong = "The password is wrong...Try Again";
     const QString done = "The password was successfully changed";
-    QTest::newRow("changed") << "bob" << "secret" << "n3w pass" << "n3w pass" << done << true;
-    QTest::newRow("empty new password") << "bob" << "secret" << "" << "" << done << true;
-    QTest::newRow("mismatch, right old") << "bob" << "secret" << "n3w" << "n3W" << mismatch << false;
-    QTest::newRow("mismatch, wrong old") << "bob" << "nope" << "n3w" << "" << mismatch << false;
-    QTest::newRow("wrong old") << "bob" << "Secret" << "n3w" << "n3w" << wrong << false;
-    QTest::newRow("empty old") << "bob" << "" << "n3w" << "n3w" << wrong << false;
-    QTest::newRow("user without entry") << "carol" << "" << "n3w" << "n3w" << wrong << false;
+    QTest::newRow("changed") << "bob"
+                             << "secret"
+                             << "n3w pass"
+                             << "n3w pass" << done << true;
+    QTest::newRow("empty new password") << "bob"
+                                        << "secret"
+                                        << ""
+                                        << "" << done << true;
+    QTest::newRow("mismatch, right old") << "bob"
+                                         << "secret"
+                                         << "n3w"
+                                         << "n3W" << mismatch << false;
+    QTest::newRow("mismatch, wrong old") << "bob"
+                                         << "nope"
+                                         << "n3w"
+                                         << "" << mismatch << false;
+    QTest::newRow("wrong old") << "bob"
+                               << "Secret"
+                               << "n3w"
+                               << "n3w" << wrong << false;
+    QTest::newRow("empty old") << "bob"
+                               << ""
+                               << "n3w"
+                               << "n3w" << wrong << false;
+    QTest::newRow("user without entry") << "carol"
+                                        << ""
+                                        << "n3w"
+                                        << "n3w" << wrong << false;
 }
 
 void TestPassDialogs::change()

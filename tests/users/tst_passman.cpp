@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // The file for bob ("secret") and alice ("Pa55 w0rd"), written by hand from the
 // format: count 2, then bob's entry, then alice's, each as name length, UTF-16
@@ -63,17 +64,18 @@ void TestPassMan::hash_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("bob") << "bob" << "secret" << QByteArray("a0b4e1ffe7579bcb6e2ddfddb48703d5ac7396a3");
-    QTest::newRow("blank in password")
-        << "alice" << "Pa55 w0rd" << QByteArray("eee32d1be4fc5768e6e25b78855145782e1636cb");
-    QTest::newRow("stored name form")
-        << "John_Smith" << "letmein" << QByteArray("e345ce21bc244f1a893fb0ff92941da1b1fa4841");
-    QTest::newRow("non-ASCII as UTF-8")
-        << QString::fromUtf8("Zo\u00eb") << QString::fromUtf8("p\u00e4ssw\u00f6rd")
-        << QByteArray("4898d3c723485ecd3d06f059de76c2776962f735");
-    QTest::newRow("case of password")
-        << "bob" << "Secret" << QByteArray("98a8604db3822ec785cee6d30c36794d776e25ad");
-    QTest::newRow("empty password") << "bob" << "" << QByteArray("0b70d293383e176e3918d2ab63fea3d62a861f70");
+    QTest::newRow("bob") << "bob"
+                         << "secret" << QByteArray("a0b4e1ffe7579bcb6e2ddfddb48703d5ac7396a3");
+    QTest::newRow("blank in password") << "alice"
+                                       << "Pa55 w0rd" << QByteArray("eee32d1be4fc5768e6e25b78855145782e1636cb");
+    QTest::newRow("stored name form") << "John_Smith"
+                                      << "letmein" << QByteArray("e345ce21bc244f1a893fb0ff92941da1b1fa4841");
+    QTest::newRow("non-ASCII as UTF-8") << QString::fromUtf8("Zo\u00eb") << QString::fromUtf8("p\u00e4ssw\u00f6rd")
+                                        << QByteArray("4898d3c723485ecd3d06f059de76c2776962f735");
+    QTest::newRow("case of password") << "bob"
+                                      << "Secret" << QByteArray("98a8604db3822ec785cee6d30c36794d776e25ad");
+    QTest::newRow("empty password") << "bob"
+                                    << "" << QByteArray("0b70d293383e176e3918d2ab63fea3d62a861f70");
 }
 
 void TestPassMan::hash()
@@ -120,14 +122,22 @@ void TestPassMan::checkPassword_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("right") << "bob" << "secret" << true;
-    QTest::newRow("other user's password") << "bob" << "Pa55 w0rd" << false;
-    QTest::newRow("password case") << "bob" << "Secret" << false;
-    QTest::newRow("name case") << "Bob" << "secret" << false;
-    QTest::newRow("trailing blank") << "bob" << "secret " << false;
-    QTest::newRow("empty password") << "bob" << "" << false;
-    QTest::newRow("no entry") << "carol" << "secret" << false;
-    QTest::newRow("no entry, empty password") << "carol" << "" << false;
+    QTest::newRow("right") << "bob"
+                           << "secret" << true;
+    QTest::newRow("other user's password") << "bob"
+                                           << "Pa55 w0rd" << false;
+    QTest::newRow("password case") << "bob"
+                                   << "Secret" << false;
+    QTest::newRow("name case") << "Bob"
+                               << "secret" << false;
+    QTest::newRow("trailing blank") << "bob"
+                                    << "secret " << false;
+    QTest::newRow("empty password") << "bob"
+                                    << "" << false;
+    QTest::newRow("no entry") << "carol"
+                              << "secret" << false;
+    QTest::newRow("no entry, empty password") << "carol"
+                                              << "" << false;
 }
 
 void TestPassMan::checkPassword()
@@ -164,9 +174,8 @@ void TestPassMan::firstUserOnMissingFile()
     pass.load();
     pass.addUser("bob", "secret");
     QVERIFY(pass.save());
-    QCOMPARE(TestFiles::read(PassMan::defaultPath()),
-             TestFiles::hex("00000001 00000006 0062006f0062 00000028")
-                 + QByteArray("a0b4e1ffe7579bcb6e2ddfddb48703d5ac7396a3"));
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), TestFiles::hex("00000001 00000006 0062006f0062 00000028") +
+                                                          QByteArray("a0b4e1ffe7579bcb6e2ddfddb48703d5ac7396a3"));
 }
 
 void TestPassMan::entriesDescendByCodeUnits()
@@ -221,9 +230,8 @@ void TestPassMan::removeUser()
     QVERIFY(!pass.removeUser("alice"));
     QVERIFY(!pass.removeUser("carol"));
     QVERIFY(pass.save());
-    QCOMPARE(TestFiles::read(PassMan::defaultPath()),
-             TestFiles::hex("00000001 00000006 0062006f0062 00000028")
-                 + QByteArray("a0b4e1ffe7579bcb6e2ddfddb48703d5ac7396a3"));
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), TestFiles::hex("00000001 00000006 0062006f0062 00000028") +
+                                                          QByteArray("a0b4e1ffe7579bcb6e2ddfddb48703d5ac7396a3"));
 }
 
 void TestPassMan::damagedFileGivesEmptyMap_data()
@@ -257,9 +265,9 @@ void TestPassMan::damagedFileGivesEmptyMap()
 void TestPassMan::trailingBytesIgnored()
 {
     TestHome home;
-    QVERIFY(TestFiles::write(PassMan::defaultPath(),
-                             TestFiles::hex("00000001 00000006 0062006f0062 00000028")
-                                 + QByteArray("a0b4e1ffe7579bcb6e2ddfddb48703d5ac7396a3") + "garbage"));
+    QVERIFY(TestFiles::write(PassMan::defaultPath(), TestFiles::hex("00000001 00000006 0062006f0062 00000028") +
+                                                         QByteArray("a0b4e1ffe7579bcb6e2ddfddb48703d5ac7396a3") +
+                                                         "garbage"));
     PassMan pass(PassMan::defaultPath());
     pass.load();
     QVERIFY(pass.checkPassword("bob", "secret"));
@@ -299,16 +307,16 @@ void TestPassMan::savedFileIsPrivate()
     TestHome home;
     // An older file that others could read is narrowed on the next save.
     QVERIFY(TestFiles::write(PassMan::defaultPath(), QByteArray()));
-    QVERIFY(QFile::setPermissions(PassMan::defaultPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(PassMan::defaultPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
     PassMan pass(PassMan::defaultPath());
     pass.load();
     pass.addUser("bob", "secret");
     QVERIFY(pass.save());
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const QFileDevice::Permissions all = owner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-        | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
-        | QFileDevice::ExeOther;
+    const QFileDevice::Permissions all = owner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                         QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFileInfo(PassMan::defaultPath()).permissions() & all, owner);
 
     // The empty file made by a first load is private too.

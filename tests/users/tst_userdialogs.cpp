@@ -19,7 +19,8 @@
 
 using namespace DialogDriver;
 
-namespace {
+namespace
+{
 
 const QString kEmptyFields = QStringLiteral("You should enter the username and password.");
 
@@ -31,8 +32,7 @@ struct Signalled {
 
 // Records every name that `signal` of `dialog` carries, with where `dir`
 // stood at that moment.
-template <typename Dialog, typename Signal>
-void watch(Dialog* dialog, Signal signal, Signalled* seen, const QDir* dir)
+template <typename Dialog, typename Signal> void watch(Dialog* dialog, Signal signal, Signalled* seen, const QDir* dir)
 {
     QObject::connect(dialog, signal, [=](const QString& name) {
         seen->names << name;
@@ -105,8 +105,8 @@ QList<QPair<QString, QString>> listedUsers(const QString& root)
 QByteArray configListing(const QString& root, const QStringList& users)
 {
     QByteArray xml = "<config>\n <id>\n";
-    for (const char* kind : {"symptom", "appointment", "allergen", "drug", "investigation", "surgery", "vaccine",
-                             "familyhistory"})
+    for (const char* kind :
+         {"symptom", "appointment", "allergen", "drug", "investigation", "surgery", "vaccine", "familyhistory"})
         xml += QByteArray("  <") + kind + ">0</" + kind + ">\n";
     xml += " </id>\n <users>\n";
     for (const QString& user : users)
@@ -195,12 +195,20 @@ void TestUserDialogs::createUser_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("password");
-    QTest::newRow("plain") << "bob" << "bob" << "secret";
-    QTest::newRow("blank between words") << "John Smith" << "John_Smith" << "letmein";
-    QTest::newRow("every blank") << " a  b " << "_a__b_" << "p w";
-    QTest::newRow("digits and dots after a letter") << "amy.2-x" << "amy.2-x" << "x";
-    QTest::newRow("non-ASCII letters") << QString::fromUtf8("Zo\u00eb \u00c9mile") << QString::fromUtf8("Zo\u00eb_\u00c9mile")
-                                       << QString::fromUtf8("p\u00e4ss");
+    QTest::newRow("plain") << "bob"
+                           << "bob"
+                           << "secret";
+    QTest::newRow("blank between words") << "John Smith"
+                                         << "John_Smith"
+                                         << "letmein";
+    QTest::newRow("every blank") << " a  b "
+                                 << "_a__b_"
+                                 << "p w";
+    QTest::newRow("digits and dots after a letter") << "amy.2-x"
+                                                    << "amy.2-x"
+                                                    << "x";
+    QTest::newRow("non-ASCII letters") << QString::fromUtf8("Zo\u00eb \u00c9mile")
+                                       << QString::fromUtf8("Zo\u00eb_\u00c9mile") << QString::fromUtf8("p\u00e4ss");
 }
 
 void TestUserDialogs::createUser()
@@ -257,16 +265,20 @@ void TestUserDialogs::secondUserAppended()
     QCOMPARE(runNewUser(&dir, "alice", "Pa55 w0rd"), int(QDialog::Accepted));
     QCOMPARE(listedUsers(root), (QList<QPair<QString, QString>>{{"bob", root + "bob/"}, {"alice", root + "alice/"}}));
     // Bob's entry first, as the stored format orders names.
-    QCOMPARE(TestFiles::read(PassMan::defaultPath()), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass")));
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()),
+             TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass")));
 }
 
 void TestUserDialogs::emptyFields_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
-    QTest::newRow("no name") << "" << "secret";
-    QTest::newRow("no password") << "bob" << "";
-    QTest::newRow("neither") << "" << "";
+    QTest::newRow("no name") << ""
+                             << "secret";
+    QTest::newRow("no password") << "bob"
+                                 << "";
+    QTest::newRow("neither") << ""
+                             << "";
 }
 
 void TestUserDialogs::emptyFields()
@@ -369,7 +381,8 @@ void TestUserDialogs::staleEntryGivesWayToNewPassword()
 {
     TestHome home;
     // Bob has a hash in the password file but is no user of this data root.
-    QVERIFY(TestFiles::write(PassMan::defaultPath(), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass"))));
+    QVERIFY(
+        TestFiles::write(PassMan::defaultPath(), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass"))));
     QDir dir(home.dataRoot());
     QCOMPARE(runNewUser(&dir, "bob", "n3w"), int(QDialog::Accepted));
     PassMan pass(PassMan::defaultPath());
