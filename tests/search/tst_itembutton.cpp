@@ -16,7 +16,8 @@
 #include "search-engine/widgets/rwid.h"
 #include "search-engine/widgets/typedatewid.h"
 
-namespace {
+namespace
+{
 
 const QString folder = QStringLiteral("/u/ann/");
 const int noSubtitle = 20;
@@ -225,8 +226,8 @@ void TestItemButton::diseaseAndSubtitleMarkup_data()
     QTest::addColumn<QString>("shown");
     // Rich text folds the five blanks into one, and a blank that opens a
     // paragraph folds away as well.
-    QTest::newRow("nothing") << QString() << noSubtitle
-                             << "<font color='red'></font>     <font color='yellow'></font>" << "";
+    QTest::newRow("nothing") << QString() << noSubtitle << "<font color='red'></font>     <font color='yellow'></font>"
+                             << "";
     QTest::newRow("disease only") << "Asthma" << noSubtitle
                                   << "<font color='red'>Asthma</font>     <font color='yellow'></font>"
                                   << "Asthma ";
@@ -250,9 +251,9 @@ void TestItemButton::diseaseAndSubtitleMarkup()
     QFETCH(QString, markup);
     QFETCH(QString, shown);
 
-    QScopedPointer<ItemButton> button(makeButton(
-        IndexItem(QDate(2026, 5, 6), folder + "inv1.xml", ItemButton::InvestigationItem, disease), "HbA1c",
-        investigationIndex));
+    QScopedPointer<ItemButton> button(
+        makeButton(IndexItem(QDate(2026, 5, 6), folder + "inv1.xml", ItemButton::InvestigationItem, disease), "HbA1c",
+                   investigationIndex));
     QLabel* label = labelsOf(*button).disease;
     QVERIFY(label);
     QCOMPARE(label->text(), markup);
@@ -280,9 +281,8 @@ void TestItemButton::subtitleFromInvestigationIndex()
     QFETCH(int, index);
     QFETCH(QString, subtitle);
 
-    QScopedPointer<ItemButton> button(
-        makeButton(IndexItem(QDate(2026, 5, 6), folder + "inv1.xml", ItemButton::InvestigationItem, "D"), "Scan",
-                   index));
+    QScopedPointer<ItemButton> button(makeButton(
+        IndexItem(QDate(2026, 5, 6), folder + "inv1.xml", ItemButton::InvestigationItem, "D"), "Scan", index));
     QCOMPARE(labelsOf(*button).disease->text(),
              QStringLiteral("<font color='red'>D</font>     <font color='yellow'>%1</font>").arg(subtitle));
 }
@@ -291,11 +291,16 @@ void TestItemButton::titleIsCutAndDotted_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << "" << "...";
-    QTest::newRow("short") << "Flu" << "Flu...";
-    QTest::newRow("20 characters") << "abcdefghijklmnopqrst" << "abcdefghijklmnopqrst...";
-    QTest::newRow("21 characters") << "abcdefghijklmnopqrstu" << "abcdefghijklmnopqrst...";
-    QTest::newRow("markup stays text") << "<i>A & B</i>" << "<i>A & B</i>...";
+    QTest::newRow("empty") << ""
+                           << "...";
+    QTest::newRow("short") << "Flu"
+                           << "Flu...";
+    QTest::newRow("20 characters") << "abcdefghijklmnopqrst"
+                                   << "abcdefghijklmnopqrst...";
+    QTest::newRow("21 characters") << "abcdefghijklmnopqrstu"
+                                   << "abcdefghijklmnopqrst...";
+    QTest::newRow("markup stays text") << "<i>A & B</i>"
+                                       << "<i>A & B</i>...";
 }
 
 void TestItemButton::titleIsCutAndDotted()

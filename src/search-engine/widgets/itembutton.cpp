@@ -10,7 +10,8 @@
 #include "records/investigation.h"
 #include "search-engine/widgets/itemwidget.h"
 
-namespace {
+namespace
+{
 
 QString iconPath(ItemButton::ItemType kind)
 {
@@ -38,20 +39,11 @@ QString iconPath(ItemButton::ItemType kind)
 } // namespace
 
 ItemButton::ItemButton(const QString& folder, Engine* engine, IndexItem* entry, const QString& searchText,
-                       ItemType kind, const QString& title, int investigationIndex, QDate date,
-                       const QString& disease, QWidget* parent)
-    : QPushButton(parent)
-    , m_investigationNames(Investigation::typeNames())
-    , m_kind(kind)
-    , m_title(title)
-    , m_subtitle(subtitleFor(investigationIndex))
-    , m_date(date)
-    , m_picture(nullptr)
-    , m_menu(new QMenu(this))
-    , m_engine(engine)
-    , m_entry(entry ? *entry : IndexItem())
-    , m_searchText(searchText)
-    , m_folder(folder)
+                       ItemType kind, const QString& title, int investigationIndex, QDate date, const QString& disease,
+                       QWidget* parent)
+    : QPushButton(parent), m_investigationNames(Investigation::typeNames()), m_kind(kind), m_title(title),
+      m_subtitle(subtitleFor(investigationIndex)), m_date(date), m_picture(nullptr), m_menu(new QMenu(this)),
+      m_engine(engine), m_entry(entry ? *entry : IndexItem()), m_searchText(searchText), m_folder(folder)
 {
     // A kind value outside the table has no icon: the path is empty and the
     // image stays null.

@@ -15,10 +15,7 @@ ItemList::ItemList(const QString& folder, Engine* engine, const QList<ItemButton
 }
 
 ItemList::ItemList(const QString& folder, Engine* engine, QWidget* parent)
-    : QWidget(parent)
-    , m_layout(new QVBoxLayout(this))
-    , m_engine(engine)
-    , m_folder(folder)
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_engine(engine), m_folder(folder)
 {
 }
 

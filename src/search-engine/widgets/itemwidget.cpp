@@ -7,10 +7,8 @@
 
 ItemWidget::ItemWidget(const QPixmap& icon, const QString& title, const QString& subtitle, QDate date,
                        const QString& disease, QWidget* parent)
-    : QWidget(parent)
-    , m_iconLabel(new QLabel(this))
-    , m_texts(new RWid(title, subtitle, date, disease, this))
-    , m_layout(new QHBoxLayout(this))
+    : QWidget(parent), m_iconLabel(new QLabel(this)), m_texts(new RWid(title, subtitle, date, disease, this)),
+      m_layout(new QHBoxLayout(this))
 {
     m_iconLabel->setPixmap(icon.scaled(100, 100, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 

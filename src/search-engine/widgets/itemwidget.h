@@ -17,8 +17,8 @@ class ItemWidget : public QWidget
     Q_OBJECT
 
 public:
-    ItemWidget(const QPixmap& icon, const QString& title, const QString& subtitle, QDate date,
-               const QString& disease, QWidget* parent = nullptr);
+    ItemWidget(const QPixmap& icon, const QString& title, const QString& subtitle, QDate date, const QString& disease,
+               QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 

@@ -6,10 +6,7 @@
 #include "search-engine/widgets/typedatewid.h"
 
 RWid::RWid(const QString& title, const QString& subtitle, QDate date, const QString& disease, QWidget* parent)
-    : QWidget(parent)
-    , m_typeDate(nullptr)
-    , m_titleLabel(new QLabel(this))
-    , m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_typeDate(nullptr), m_titleLabel(new QLabel(this)), m_layout(new QVBoxLayout(this))
 {
     // A title is user text: never let the label read it as markup.
     m_titleLabel->setTextFormat(Qt::PlainText);

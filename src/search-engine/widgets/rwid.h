@@ -17,8 +17,7 @@ class RWid : public QWidget
     Q_OBJECT
 
 public:
-    RWid(const QString& title, const QString& subtitle, QDate date, const QString& disease,
-         QWidget* parent = nullptr);
+    RWid(const QString& title, const QString& subtitle, QDate date, const QString& disease, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 

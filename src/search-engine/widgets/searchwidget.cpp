@@ -7,11 +7,8 @@
 #include <QPushButton>
 
 SearchWidget::SearchWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_layout(new QHBoxLayout(this))
-    , m_searchButton(new QPushButton(this))
-    , m_filterButton(new QPushButton(QStringLiteral("filter..."), this))
-    , m_query(new QLineEdit(this))
+    : QWidget(parent), m_layout(new QHBoxLayout(this)), m_searchButton(new QPushButton(this)),
+      m_filterButton(new QPushButton(QStringLiteral("filter..."), this)), m_query(new QLineEdit(this))
 {
     const QPixmap icon(QStringLiteral(":/icons/Search.png"));
     m_searchButton->setIcon(QIcon(icon.scaled(20, 20, Qt::IgnoreAspectRatio, Qt::FastTransformation)));

@@ -4,10 +4,7 @@
 #include <QLabel>
 
 TypeDateWid::TypeDateWid(const QString& subtitle, QDate date, const QString& disease, QWidget* parent)
-    : QWidget(parent)
-    , m_diseaseLabel(new QLabel(this))
-    , m_dateLabel(new QLabel(this))
-    , m_layout(new QHBoxLayout(this))
+    : QWidget(parent), m_diseaseLabel(new QLabel(this)), m_dateLabel(new QLabel(this)), m_layout(new QHBoxLayout(this))
 {
     m_diseaseLabel->setTextFormat(Qt::RichText);
     m_diseaseLabel->setText(diseaseMarkup(disease, subtitle));
@@ -21,7 +18,7 @@ TypeDateWid::TypeDateWid(const QString& subtitle, QDate date, const QString& dis
 
 QString TypeDateWid::diseaseMarkup(const QString& disease, const QString& subtitle)
 {
-    return QStringLiteral("<font color='red'>") + disease.toHtmlEscaped() + QStringLiteral("</font>")
-        + QStringLiteral("     ") + QStringLiteral("<font color='yellow'>") + subtitle.toHtmlEscaped()
-        + QStringLiteral("</font>");
+    return QStringLiteral("<font color='red'>") + disease.toHtmlEscaped() + QStringLiteral("</font>") +
+           QStringLiteral("     ") + QStringLiteral("<font color='yellow'>") + subtitle.toHtmlEscaped() +
+           QStringLiteral("</font>");
 }
