@@ -49,6 +49,23 @@ QStringList hitTitles(MainWidget* main)
     return titles;
 }
 
+// The user alice, with the password "secret", chosen at start-up.
+struct AliceSession {
+    AliceSession()
+    {
+        configured = ShellFixture::writeConfigFile(home.dataRoot());
+        ShellFixture::addUser(home.dataRoot(), "alice", "secret");
+        script.then(ModalScript::chooseUser("alice"));
+        main.reset(new MainWidget);
+        main->show();
+    }
+
+    TestHome home;
+    bool configured = false;
+    ModalScript script;
+    QScopedPointer<MainWidget> main;
+};
+
 } // namespace
 
 // From the main window's "Add Details" through the password gate to a drug
@@ -64,15 +81,11 @@ private slots:
 
 void TestAddDetailsRoad::drugAddedThroughTheHubIsFound()
 {
-    TestHome home;
-    QVERIFY(ShellFixture::writeConfigFile(home.dataRoot()));
-    ShellFixture::addUser(home.dataRoot(), "alice", "secret");
-
-    ModalScript script;
-    script.then(ModalScript::chooseUser("alice"));
-    MainWidget main;
-    main.show();
-    QVERIFY(script.done());
+    AliceSession session;
+    QVERIFY(session.configured);
+    QVERIFY(session.script.done());
+    MainWidget& main = *session.main;
+    ModalScript& script = session.script;
 
     // The main window catches up with the index file once a search has run.
     search(&main, "warfarin");
@@ -106,7 +119,7 @@ void TestAddDetailsRoad::drugAddedThroughTheHubIsFound()
     QTest::keyClicks(FormProbe::textLine(form), "Warfarin sodium");
     QTest::mouseClick(FormProbe::button(form, "Save"), Qt::LeftButton);
     QVERIFY(form->isHidden());
-    QCOMPARE(FormProbe::filesIn(home.dataRoot() + "alice"), QStringList({"dru1.xml", "index"}));
+    QCOMPARE(FormProbe::filesIn(session.home.dataRoot() + "alice"), QStringList({"dru1.xml", "index"}));
 
     main.repaint();
     search(&main, "warfarin");
@@ -118,15 +131,11 @@ void TestAddDetailsRoad::drugAddedThroughTheHubIsFound()
 
 void TestAddDetailsRoad::refusedPasswordOpensNoHub()
 {
-    TestHome home;
-    QVERIFY(ShellFixture::writeConfigFile(home.dataRoot()));
-    ShellFixture::addUser(home.dataRoot(), "alice", "secret");
-
-    ModalScript script;
-    script.then(ModalScript::chooseUser("alice"));
-    MainWidget main;
-    main.show();
-    QVERIFY(script.done());
+    AliceSession session;
+    QVERIFY(session.configured);
+    QVERIFY(session.script.done());
+    MainWidget& main = *session.main;
+    ModalScript& script = session.script;
 
     script.then(ModalScript::login("wrong")).then(ModalScript::accept());
     main.menutriggered(menuAction(&main, "Add Details"));
