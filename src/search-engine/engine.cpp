@@ -1,7 +1,10 @@
 #include "search-engine/engine.h"
 
+#include <QByteArrayView>
 #include <QDataStream>
 #include <QFile>
+#include <QHash>
+#include <QtEndian>
 #include <QSaveFile>
 
 #include <vector>
@@ -22,6 +25,115 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
         return false;
     return file.commit();
 }
+
+// Reads an index file held in memory. It accepts and refuses exactly what
+// a version 12 QDataStream reading the same records would, but decodes the
+// strings in place and shares repeated ones: a key's records lie together
+// in the file and an item's path comes once per keyword, so most strings of
+// a big index are repeats.
+class IndexReader {
+public:
+    explicit IndexReader(const QByteArray& bytes)
+        : m_pos(reinterpret_cast<const uchar*>(bytes.constData())), m_end(m_pos + bytes.size())
+    {
+    }
+
+    // False when the bytes run out or a string is malformed; `index` then
+    // holds part of the file.
+    bool read(QMultiHash<QString, IndexItem>& index)
+    {
+        quint32 count = 0;
+        if (!number(count))
+            return false;
+        QString key;
+        QByteArrayView keyBytes;
+        for (quint32 i = 0; i < count; ++i) {
+            QByteArrayView raw;
+            bool isNull = false;
+            if (!stringBytes(raw, isNull))
+                return false;
+            if (i == 0 || isNull != key.isNull() || raw != keyBytes) {
+                key = decode(raw, isNull);
+                keyBytes = raw;
+            }
+            quint32 day = 0;
+            QString location;
+            QString disease;
+            if (!number(day) || !shared(location) || m_pos == m_end)
+                return false;
+            const quint8 type = *m_pos++;
+            if (!shared(disease))
+                return false;
+            const qint32 julianDay = qint32(day);
+            index.insert(key, IndexItem(julianDay == 0 ? QDate() : QDate::fromJulianDay(julianDay), location, type,
+                                        disease));
+        }
+        return true;
+    }
+
+private:
+    bool number(quint32& value)
+    {
+        if (m_end - m_pos < 4)
+            return false;
+        value = qFromBigEndian<quint32>(m_pos);
+        m_pos += 4;
+        return true;
+    }
+
+    // A string's UTF-16 bytes as stored: FF FF FF FF is the null string, an
+    // odd byte count is refused as a stream would refuse it.
+    bool stringBytes(QByteArrayView& raw, bool& isNull)
+    {
+        quint32 length = 0;
+        if (!number(length))
+            return false;
+        isNull = length == 0xffffffffu;
+        if (isNull) {
+            raw = QByteArrayView();
+            return true;
+        }
+        if ((length & 1) != 0 || quint64(m_end - m_pos) < length)
+            return false;
+        raw = QByteArrayView(m_pos, qsizetype(length));
+        m_pos += length;
+        return true;
+    }
+
+    static QString decode(QByteArrayView raw, bool isNull)
+    {
+        if (isNull)
+            return QString();
+        if (raw.isEmpty())
+            return QString(QLatin1String(""));
+        QString text(raw.size() / 2, Qt::Uninitialized);
+        qFromBigEndian<char16_t>(raw.data(), raw.size() / 2, text.data());
+        return text;
+    }
+
+    // Reads a string, handing out the same string object for the same bytes.
+    bool shared(QString& text)
+    {
+        QByteArrayView raw;
+        bool isNull = false;
+        if (!stringBytes(raw, isNull))
+            return false;
+        if (raw.isEmpty()) {
+            text = decode(raw, isNull);
+            return true;
+        }
+        auto it = m_seen.constFind(raw);
+        if (it == m_seen.cend())
+            it = m_seen.insert(raw, decode(raw, false));
+        text = it.value();
+        return true;
+    }
+
+    const uchar* m_pos;
+    const uchar* m_end;
+    // Views into the file's bytes, which outlive the reader.
+    QHash<QByteArrayView, QString> m_seen;
+};
 
 } // namespace
 
@@ -48,20 +160,8 @@ void Engine::load()
     if (bytes.isEmpty())
         return;
 
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_4_6);
-    in.setByteOrder(QDataStream::BigEndian);
-    quint32 count = 0;
-    in >> count;
     QMultiHash<QString, IndexItem> index;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QString key;
-        IndexItem entry;
-        in >> key >> entry;
-        if (in.status() == QDataStream::Ok)
-            index.insert(key, entry);
-    }
-    if (in.status() != QDataStream::Ok) {
+    if (!IndexReader(bytes).read(index)) {
         // A damaged or cut-short file loads as nothing at all, but its bytes
         // are kept for the next save to put aside.
         m_damaged = bytes;
@@ -152,19 +252,20 @@ QList<IndexItem> Engine::exactSearch(const QString& query) const
 
 QList<IndexItem> Engine::partialSearch(const QString& query) const
 {
+    // Each distinct key is tested once and a matching key's pairs are then
+    // taken in one run. uniqueKeys() lists the keys in the order in which the
+    // multi-hash walks its pairs, so the hits come in the index's own order.
     QList<IndexItem> result;
-    // A key's pairs come one after another, so each distinct key is tested
-    // once; the key object itself tells when the next key begins.
-    const QString* lastKey = nullptr;
-    bool matches = false;
-    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it) {
-        const QString& key = it.key();
-        if (&key != lastKey) {
-            lastKey = &key;
-            matches = key != query && key.contains(query, Qt::CaseInsensitive);
+    const QList<QString> distinct = m_index.uniqueKeys();
+    for (const QString& key : distinct) {
+        if (key == query || !key.contains(query, Qt::CaseInsensitive))
+            continue;
+        auto it = m_index.constFind(key);
+        const QString* const node = &it.key();
+        for (; it != m_index.cend() && &it.key() == node; ++it) {
+            if (passes(it.value()))
+                result.append(it.value());
         }
-        if (matches && passes(it.value()))
-            result.append(it.value());
     }
     return result;
 }
