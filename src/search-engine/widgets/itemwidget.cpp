@@ -10,7 +10,9 @@ ItemWidget::ItemWidget(const QPixmap& icon, const QString& title, const QString&
     : QWidget(parent), m_iconLabel(new QLabel(this)), m_texts(new RWid(title, subtitle, date, disease, this)),
       m_layout(new QHBoxLayout(this))
 {
-    m_iconLabel->setPixmap(icon.scaled(100, 100, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // A kind without an icon leaves the label empty.
+    if (!icon.isNull())
+        m_iconLabel->setPixmap(icon.scaled(100, 100, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 
     m_layout->addWidget(m_iconLabel);
     m_layout->addWidget(m_texts);
