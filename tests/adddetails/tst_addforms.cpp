@@ -457,6 +457,8 @@ void TestAddForms::failedItemWriteAddsNoEntry()
         clickSave(&form);
     }
 
+    // The number was handed out, so it was the item file that failed.
+    QCOMPARE(counter(home.dataRoot(), "drug"), QString("1"));
     QCOMPARE(shownErrors(&form).size(), 1);
     QVERIFY(form.isVisible());
     QVERIFY(filesIn(folder).isEmpty());

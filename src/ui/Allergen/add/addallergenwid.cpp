@@ -27,7 +27,7 @@ AddAllergenWid::AddAllergenWid(const QString& userFolder, QWidget* parent) : QWi
 
 void AddAllergenWid::performReset()
 {
-    // The type is kept: several allergens of one type are often entered in a row.
+    // Only the name: the type row stays as chosen for the next allergen.
     nameRow->clear();
 }
 
