@@ -29,6 +29,7 @@ private slots:
     void badFileLoadsEmpty_data();
     void badFileLoadsEmpty();
     void randomBytesLoadEmpty();
+    void loadAgreesWithStreamReading();
     void loadDropsUnsavedChangesKeepsFilter();
     void kindOutsideRangeSurvives();
 
@@ -279,6 +280,80 @@ void TestEngine::randomBytesLoadEmpty()
         QCOMPARE(TestFiles::read(folder.kept()), bytes);
         QCOMPARE(folder.bytes(), u32(0));
     }
+}
+
+// The file read as a version 12 QDataStream reads it, record by record; an
+// empty hash when any read fails.
+QMultiHash<QString, IndexItem> streamRead(const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_4_6);
+    quint32 count = 0;
+    in >> count;
+    QMultiHash<QString, IndexItem> index;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString key;
+        IndexItem entry;
+        in >> key >> entry;
+        index.insert(key, entry);
+    }
+    return in.status() == QDataStream::Ok ? index : QMultiHash<QString, IndexItem>();
+}
+
+void TestEngine::loadAgreesWithStreamReading()
+{
+    // Sound files of repeated keys, paths and diseases, then the same files
+    // cut short or with one byte changed: the engine must accept and refuse
+    // exactly what a stream accepts and refuses, and read the same pairs.
+    QRandomGenerator random(7);
+    const QStringList keys{"flu", "", "fever", QString::fromUtf8("ärger"), "x"};
+    const QStringList paths{"/u/a.xml", "/u/b.xml", QString(), QString::fromUtf8("/u/ü.xml")};
+    const QStringList diseases{QString(), "", "asthma"};
+    int accepted = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int count = random.bounded(1, 12);
+        QByteArray bytes = u32(quint32(count));
+        for (int i = 0; i < count; ++i) {
+            QString key = keys[random.bounded(int(keys.size()))];
+            if (key.isEmpty() && random.bounded(2))
+                key = QString();
+            bytes += record(key, random.bounded(3) == 0 ? 0 : qint32(random.bounded(2500000)),
+                            paths[random.bounded(int(paths.size()))], quint8(random.bounded(256)),
+                            diseases[random.bounded(int(diseases.size()))]);
+        }
+        switch (round % 4) {
+        case 1:
+            bytes.truncate(random.bounded(int(bytes.size())));
+            break;
+        case 2:
+            bytes[random.bounded(int(bytes.size()))] = char(random.bounded(256));
+            break;
+        case 3:
+            bytes += QByteArray(random.bounded(1, 9), char(random.bounded(256)));
+            break;
+        }
+
+        const QMultiHash<QString, IndexItem> expected = streamRead(bytes);
+        Folder folder;
+        QVERIFY(folder.write(bytes));
+        Engine engine(folder.home.dataRoot());
+        engine.load();
+        // The empty query leaves out the empty key itself.
+        QCOMPARE(everything(engine).size(), expected.size() - expected.count(QString("")));
+        for (const QString& key : expected.uniqueKeys()) {
+            const QList<IndexItem> want = expected.values(key);
+            const QList<IndexItem> got = engine.exactSearch(key);
+            QCOMPARE(got, want);
+            for (int i = 0; i < want.size(); ++i) {
+                QCOMPARE(got[i].disease().isNull(), want[i].disease().isNull());
+                QCOMPARE(got[i].location().isNull(), want[i].location().isNull());
+            }
+        }
+        accepted += expected.isEmpty() ? 0 : 1;
+    }
+    // Both kinds of file came up often enough to mean something.
+    QVERIFY(accepted > 150);
+    QVERIFY(accepted < 350);
 }
 
 void TestEngine::loadDropsUnsavedChangesKeepsFilter()
