@@ -1,0 +1,59 @@
+#ifndef DOVID_MODALSCRIPT_H
+#define DOVID_MODALSCRIPT_H
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+// Answers the modal dialogs of a test in the order they come. Each step gets
+// the dialog that is modal when its turn comes; a dialog for which no step is
+// left is recorded as unexpected and rejected, so a test never hangs on one.
+// Steps run outside the polling timer, so a step may open nested dialogs.
+class ModalScript : public QObject {
+    Q_OBJECT
+
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    explicit ModalScript(QObject* parent = nullptr);
+
+    ModalScript& then(Step step);
+    bool done() const { return m_steps.isEmpty(); }
+
+    // One line per dialog met: class name, window title and, for message
+    // boxes, the text.
+    QStringList seen;
+    QStringList unexpected;
+
+    static QString describe(QWidget* dialog);
+
+    // Common answers.
+    static Step reject();
+    static Step accept();
+    static Step press(QMessageBox::StandardButton button);
+    static Step login(const QString& password);
+    static Step chooseUser(const QString& user);
+    static Step createUser(const QString& name, const QString& password);
+    static Step browse();
+    static Step pickDirectory(const QString& path);
+    static Step clickButton(const QString& text);
+    // Records whether `path` exists when the dialog comes, then runs `next`.
+    static Step noteExists(const QString& path, bool* exists, Step next);
+
+private slots:
+    void poll();
+
+private:
+    QList<Step> m_steps;
+    // A dialog is answered once, also when it is modal again after a nested one.
+    QList<QPointer<QWidget>> m_handled;
+    QTimer m_timer;
+};
+
+#endif

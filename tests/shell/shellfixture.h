@@ -1,0 +1,23 @@
+#ifndef DOVID_SHELLFIXTURE_H
+#define DOVID_SHELLFIXTURE_H
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Prepared homes and data roots for the shell's tests, written through the
+// store's own classes so that each test starts from a known state.
+namespace ShellFixture {
+// Writes the configuration file of the current home, holding exactly `text`.
+bool writeConfigFile(const QString& text);
+// A user as the new-user dialog leaves one: folder, "config.xml" entry,
+// empty index, password entry. `root` ends in "/".
+void addUser(const QString& root, const QString& name, const QString& password);
+// An item file with `title` as its title, filed in the user's index under
+// each of `keys`. Returns the item file's path.
+QString addItem(const QString& root, const QString& user, int kind, const QString& fileName, const QString& title,
+                const QStringList& keys, QDate date = QDate(2026, 3, 4), const QString& disease = QString());
+QString passwordFile();
+} // namespace ShellFixture
+
+#endif
