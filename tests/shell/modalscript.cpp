@@ -9,8 +9,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+ModalScript* ModalScript::s_active = nullptr;
+
 ModalScript::ModalScript(QObject* parent) : QObject(parent)
 {
+    s_active = this;
     connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
     m_timer.start(5);
 }
@@ -30,8 +33,16 @@ QString ModalScript::describe(QWidget* dialog)
     return line;
 }
 
+ModalScript::~ModalScript()
+{
+    if (s_active == this)
+        s_active = nullptr;
+}
+
 void ModalScript::poll()
 {
+    if (s_active != this)
+        return;
     QWidget* dialog = QApplication::activeModalWidget();
     if (!dialog)
         return;

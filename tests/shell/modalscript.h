@@ -21,7 +21,9 @@ class ModalScript : public QObject {
 public:
     using Step = std::function<void(QWidget*)>;
 
+    // The newest script answers; older ones that are still alive fall silent.
     explicit ModalScript(QObject* parent = nullptr);
+    ~ModalScript() override;
 
     ModalScript& then(Step step);
     bool done() const { return m_steps.isEmpty(); }
@@ -54,6 +56,7 @@ private:
     // A dialog is answered once, also when it is modal again after a nested one.
     QList<QPointer<QWidget>> m_handled;
     QTimer m_timer;
+    static ModalScript* s_active;
 };
 
 #endif

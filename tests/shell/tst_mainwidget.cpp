@@ -1,0 +1,741 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QtTest>
+
+#include <memory>
+
+#include "adddetails/additemwidget.h"
+#include "changepasswid.h"
+#include "configdialog.h"
+#include "fileutil.h"
+#include "mainwidget.h"
+#include "modalscript.h"
+#include "passman.h"
+#include "platform/windowattributes.h"
+#include "records/config.h"
+#include "search-engine/engine.h"
+#include "search-engine/widgets/itemlist.h"
+#include "search-engine/widgets/searchwidget.h"
+#include "shellfixture.h"
+#include "testhome.h"
+
+using ShellFixture::addItem;
+using ShellFixture::addUser;
+
+// The main window: its start-up roads that end in a window, the search and
+// its hits, the hit actions, the password gate and the user menu.
+class TestMainWidget : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startupChoosesListedUser();
+    void firstStartAsksRootAndUser();
+    void storedRootForms_data();
+    void storedRootForms();
+    void emptyUserListRemovesPasswordFile();
+
+    void searchMergesRepeatedHits_data();
+    void searchMergesRepeatedHits();
+    void searchReadsTitlesByKind();
+    void noHitLabelThenList();
+    void emptySearchChangesNothing();
+    void paintReloadsOnlyChangedIndex();
+    void paintRestoresTitle();
+
+    void gateAskedOncePerLogin();
+    void refusedGateRunsNothing();
+    void deleteItem_data();
+    void deleteItem();
+    void linkDiseaseRefilesEveryKeyword();
+
+    void rejectedUserDialogsKeepState_data();
+    void rejectedUserDialogsKeepState();
+    void switchUserReloadsAndClearsHits();
+    void switchUserSearchesAgain();
+    void deleteOtherUserWrongPassword();
+    void deleteOtherUserAnsweredNo();
+    void deleteOtherUser();
+    void deleteSelfWithOthersLeft();
+    void deleteLastUser();
+    void addDetailsOpensHubAfterGate();
+    void changePasswordOpensWindowWithoutGate();
+
+private:
+    // alice (password "apw") and bob ("bpw") in a fresh data root, then a
+    // start-up that chooses `user`.
+    std::unique_ptr<MainWidget> startWithUsers(TestHome& home, const QString& user);
+    static void trigger(MainWidget& window, const QString& text);
+    static void search(MainWidget& window, const QString& text);
+    static QList<ItemButton*> buttons(MainWidget& window);
+    static bool shows(ItemButton* button, const QString& title);
+    static QWidget* shown(MainWidget& window) { return window.scrollArea->widget(); }
+    static QStringList topLevelClasses();
+};
+
+std::unique_ptr<MainWidget> TestMainWidget::startWithUsers(TestHome& home, const QString& user)
+{
+    const QString root = home.dataRoot();
+    addUser(root, "alice", "apw");
+    addUser(root, "bob", "bpw");
+    if (!ShellFixture::writeConfigFile(root))
+        return nullptr;
+    ModalScript script;
+    script.then(ModalScript::chooseUser(user));
+    auto window = std::make_unique<MainWidget>();
+    if (!script.unexpected.isEmpty())
+        qWarning("unexpected dialogs: %s", qPrintable(script.unexpected.join("; ")));
+    return window;
+}
+
+void TestMainWidget::trigger(MainWidget& window, const QString& text)
+{
+    const QList<QAction*> actions = window.menuBar->actions();
+    for (QAction* action : actions) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no menu action " + text));
+}
+
+void TestMainWidget::search(MainWidget& window, const QString& text)
+{
+    QLineEdit* query = window.searchWidget->findChild<QLineEdit*>();
+    query->setText(text);
+    QTest::keyClick(query, Qt::Key_Return);
+}
+
+QList<ItemButton*> TestMainWidget::buttons(MainWidget& window)
+{
+    QList<ItemButton*> result;
+    auto* list = qobject_cast<ItemList*>(shown(window));
+    if (!list)
+        return result;
+    for (int i = 0; i < list->layout()->count(); ++i) {
+        if (auto* button = qobject_cast<ItemButton*>(list->layout()->itemAt(i)->widget()))
+            result.append(button);
+    }
+    return result;
+}
+
+bool TestMainWidget::shows(ItemButton* button, const QString& title)
+{
+    const QList<QLabel*> labels = button->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->text() == title.left(20) + "...")
+            return true;
+    }
+    return false;
+}
+
+QStringList TestMainWidget::topLevelClasses()
+{
+    QStringList names;
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        if (widget->isVisible())
+            names.append(QString::fromLatin1(widget->metaObject()->className()));
+    }
+    return names;
+}
+
+void TestMainWidget::startupChoosesListedUser()
+{
+    TestHome home;
+    addUser(home.dataRoot(), "alice", "apw");
+    addUser(home.dataRoot(), "bob", "bpw");
+    QVERIFY(ShellFixture::writeConfigFile(home.dataRoot()));
+    ModalScript script;
+    script.then(ModalScript::chooseUser("bob"));
+    MainWidget window;
+    QCOMPARE(script.seen, QStringList{"UserListDialog | User List"});
+    QCOMPARE(window.windowTitle(), QStringLiteral("My DOVID -- bob"));
+    QCOMPARE(window.currentUser, QStringLiteral("bob"));
+    QCOMPARE(window.userDir->absolutePath(), home.dataRoot() + "bob");
+    QVERIFY(!window.loggedIn);
+    QVERIFY(!window.searchRan);
+    QVERIFY(window.engine);
+
+    QStringList texts;
+    for (QAction* action : window.menuBar->actions())
+        texts.append(action->text());
+    QCOMPARE(texts, (QStringList{"New User", "Switch User", "Add Details", "Delete User", "Change Password", "About"}));
+
+    // The search bar stands above the scroll area.
+    QCOMPARE(window.mainLayout->indexOf(window.searchWidget), 0);
+    QCOMPARE(window.mainLayout->indexOf(window.scrollArea), 1);
+}
+
+void TestMainWidget::firstStartAsksRootAndUser()
+{
+    TestHome home;
+    const QString root = home.path("records");
+    QVERIFY(QDir().mkpath(root));
+    ModalScript script;
+    script.then(ModalScript::browse())
+        .then(ModalScript::pickDirectory(root))
+        .then(ModalScript::createUser("Ann Lee", "secret"));
+    MainWidget window;
+    QCOMPARE(script.seen,
+             (QStringList{"ConfigDialog | Configure root directory", "QFileDialog | Choose a root directory",
+                          "NewUserDialog | Add New User"}));
+    QVERIFY(window.configured);
+    QCOMPARE(TestFiles::read(ConfigDialog::configFilePath()), (root + "/").toUtf8());
+    QCOMPARE(window.windowTitle(), QStringLiteral("My DOVID -- Ann_Lee"));
+    QCOMPARE(window.userDir->absolutePath(), root + "/Ann_Lee");
+    QVERIFY(QFileInfo(root + "/Ann_Lee/index").exists());
+    QVERIFY(!window.loggedIn);
+}
+
+void TestMainWidget::storedRootForms_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("finalSlash");
+    QTest::newRow("path alone") << "root" << "" << true;
+    QTest::newRow("text after the path") << "root" << " written by hand\nsecond line" << true;
+    QTest::newRow("no final slash") << "root" << "" << false;
+    QTest::newRow("blanks in the path") << "my health root" << "" << true;
+}
+
+void TestMainWidget::storedRootForms()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, after);
+    QFETCH(bool, finalSlash);
+    TestHome home;
+    const QString root = home.path(folder) + "/";
+    addUser(root, "alice", "apw");
+    const QString stored = finalSlash ? root : root.chopped(1);
+    QVERIFY(ShellFixture::writeConfigFile(QString::fromUtf8(ConfigDialog::encodeRootPath(stored)) + after));
+
+    ModalScript script;
+    script.then(ModalScript::chooseUser("alice"));
+    MainWidget window;
+    QCOMPARE(script.seen, QStringList{"UserListDialog | User List"});
+    QCOMPARE(window.userDir->absolutePath(), root + "alice");
+    QCOMPARE(window.engine->filter(), quint8(0));
+}
+
+void TestMainWidget::emptyUserListRemovesPasswordFile()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    addUser(root, "gone", "pw");
+    Config(root).removeUser("gone");
+    QVERIFY(QFile::exists(ShellFixture::passwordFile()));
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    bool passwordFileThere = true;
+    ModalScript script;
+    script.then(ModalScript::noteExists(ShellFixture::passwordFile(), &passwordFileThere,
+                                        ModalScript::createUser("carol", "cpw")));
+    MainWidget window;
+    QCOMPARE(script.seen, QStringList{"NewUserDialog | Add New User"});
+    QVERIFY(!passwordFileThere);
+    QCOMPARE(window.currentUser, QStringLiteral("carol"));
+    PassMan passwords(ShellFixture::passwordFile());
+    passwords.load();
+    QVERIFY(passwords.checkPassword("carol", "cpw"));
+    QVERIFY(!passwords.checkPassword("gone", "pw"));
+}
+
+void TestMainWidget::searchMergesRepeatedHits_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("titles");
+    // "Chest pain" is filed under two keys that both hold "ches", and comes
+    // once, after the hits found once; for "chest" the exact hit and the
+    // partial one are the same entry.
+    QTest::newRow("two partial keys") << "ches" << QStringList{"Cough syrup", "Chest pain"};
+    QTest::newRow("exact and partial") << "chest" << QStringList{"Cough syrup", "Chest pain"};
+    QTest::newRow("found once") << "chestpain" << QStringList{"Chest pain"};
+}
+
+void TestMainWidget::searchMergesRepeatedHits()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, titles);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    QVERIFY(window);
+    const QString root = home.dataRoot();
+    addItem(root, "bob", 1, "sym1.xml", "Chest pain", {"chest", "chestpain"});
+    addItem(root, "bob", 3, "dru1.xml", "Cough syrup", {"chesty"});
+    window->engine->load();
+
+    search(*window, query);
+    QVERIFY(window->searchRan);
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        QVERIFY2(shows(hits.at(i), titles.at(i)), qPrintable(titles.at(i)));
+    QCOMPARE(window->hits->size(), titles.size());
+}
+
+void TestMainWidget::searchReadsTitlesByKind()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const QString root = home.dataRoot();
+    addItem(root, "bob", 0, "app1.xml", "Dr Quill", {"visit"});
+    addItem(root, "bob", 4, "inv1.xml", "Knee scan", {"visit"});
+    addItem(root, "bob", 6, "fam1.xml", "Gout", {"visit"});
+    // A kind byte past the last kind is read as a vaccine.
+    addItem(root, "bob", 9, "vac1.xml", "Tetanus", {"visit"});
+    window->engine->load();
+
+    search(*window, "visit");
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), 4);
+    QStringList found;
+    for (const QString title : {"Dr Quill", "Knee scan", "Gout", "Tetanus"}) {
+        for (ItemButton* button : hits) {
+            if (shows(button, title))
+                found.append(title);
+        }
+    }
+    QCOMPARE(found, (QStringList{"Dr Quill", "Knee scan", "Gout", "Tetanus"}));
+}
+
+void TestMainWidget::noHitLabelThenList()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    window->engine->load();
+
+    search(*window, "nothing");
+    auto* label = qobject_cast<QLabel*>(shown(*window));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("<font size=\"20\">&nbsp; No Item was found </font>"));
+    QCOMPARE(label->textFormat(), Qt::RichText);
+    QVERIFY(!window->itemList);
+
+    QPointer<QLabel> old(label);
+    search(*window, "aspirin");
+    QVERIFY(!old);
+    QCOMPARE(buttons(*window).size(), 1);
+    QCOMPARE(shown(*window), window->itemList);
+}
+
+void TestMainWidget::emptySearchChangesNothing()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    auto* before = new QLabel("placeholder");
+    window->scrollArea->setWidget(before);
+    search(*window, "");
+    QCOMPARE(shown(*window), before);
+    QVERIFY(!window->searchRan);
+}
+
+void TestMainWidget::paintReloadsOnlyChangedIndex()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const QString root = home.dataRoot();
+    addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    window->engine->load();
+    search(*window, "aspirin");
+
+    QPaintEvent paint(window->rect());
+    QCoreApplication::sendEvent(window.get(), &paint);
+    // Unchanged file: an entry only in memory survives the paint, so the
+    // file was not read again.
+    window->engine->addItem("memory", IndexItem(QDate(2026, 1, 1), root + "bob/x.xml", 3, QString()));
+    QCoreApplication::sendEvent(window.get(), &paint);
+    QCOMPARE(window->engine->exactSearch("memory").size(), 1);
+
+    // Another engine saves: the next paint catches up with the file.
+    addItem(root, "bob", 1, "sym1.xml", "Headache", {"headache"});
+    QCoreApplication::sendEvent(window.get(), &paint);
+    QCOMPARE(window->engine->exactSearch("headache").size(), 1);
+    QCOMPARE(window->engine->exactSearch("memory").size(), 0);
+}
+
+void TestMainWidget::paintRestoresTitle()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "alice");
+    window->setWindowTitle("something else");
+    QPaintEvent paint(window->rect());
+    QCoreApplication::sendEvent(window.get(), &paint);
+    QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- alice"));
+}
+
+void TestMainWidget::gateAskedOncePerLogin()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const IndexItem entry(QDate(2026, 3, 4), home.dataRoot() + "bob/dru1.xml", 3, QString());
+
+    ModalScript script;
+    script.then(ModalScript::login("bpw")).then(ModalScript::accept());
+    window->editItemDetails(entry);
+    QVERIFY(window->loggedIn);
+    QVERIFY(window->passwordAccepted);
+    window->editItemDetails(entry);
+    QCOMPARE(script.seen.size(), 2);
+    QVERIFY(script.seen.at(0).startsWith("PassDialog |"));
+    QVERIFY(script.seen.at(1).startsWith("PassDialogInfo |"));
+
+    // A change of user logs out: the next edit asks for alice's password.
+    ModalScript again;
+    again.then(ModalScript::chooseUser("alice")).then(ModalScript::login("apw")).then(ModalScript::accept());
+    trigger(*window, "Switch User");
+    QVERIFY(!window->loggedIn);
+    window->editItemDetails(entry);
+    QVERIFY(window->loggedIn);
+    QCOMPARE(again.seen.size(), 3);
+    QVERIFY(again.seen.at(1).startsWith("PassDialog |"));
+}
+
+void TestMainWidget::refusedGateRunsNothing()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const QString path = addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    window->engine->load();
+    search(*window, "aspirin");
+    ItemButton* button = buttons(*window).first();
+
+    ModalScript script;
+    script.then(ModalScript::login("wrong")).then(ModalScript::accept());
+    window->performDelete(IndexItem(QDate(2026, 3, 4), path, 3, QString()), button);
+    QVERIFY(!window->loggedIn);
+    QVERIFY(!window->passwordAccepted);
+    QCOMPARE(script.seen.size(), 2);
+    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(!button->isHidden());
+}
+
+void TestMainWidget::deleteItem_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("No") << int(QMessageBox::No) << false;
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+}
+
+void TestMainWidget::deleteItem()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, deleted);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const QString root = home.dataRoot();
+    addItem(root, "bob", 3, "dru1.xml", "Aspirin tablets", {"tablets"});
+    addItem(root, "bob", 3, "dru2.xml", "Iron tablets", {"tablets"});
+    window->engine->load();
+    search(*window, "tablets");
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), 2);
+    window->loggedIn = true;
+
+    bool noIsDefault = false;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        noIsDefault = box && box->defaultButton() == box->button(QMessageBox::No);
+        ModalScript::press(QMessageBox::StandardButton(answer))(w);
+    });
+    if (deleted)
+        script.then(ModalScript::press(QMessageBox::Ok));
+    window->performDelete(IndexItem(QDate(2026, 3, 4), root + "bob/dru1.xml", 3, QString()), hits.at(0));
+
+    QVERIFY(noIsDefault);
+    QVERIFY(script.unexpected.isEmpty());
+    QCOMPARE(script.seen.at(0), QStringLiteral("QMessageBox | My DOVID | Would you like to delete the selected item?"));
+    if (deleted)
+        QCOMPARE(script.seen.at(1), QStringLiteral("QMessageBox | My Dovid | File was successfully deleted."));
+    QCOMPARE(script.seen.size(), deleted ? 2 : 1);
+    QCOMPARE(hits.at(0)->isHidden(), deleted);
+    QVERIFY(!hits.at(1)->isHidden());
+    // The list stays; the search does not run again.
+    QCOMPARE(buttons(*window), hits);
+}
+
+void TestMainWidget::linkDiseaseRefilesEveryKeyword()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const QString root = home.dataRoot();
+    const QString path = addItem(root, "bob", 1, "sym1.xml", "Chest pain", {"chest", "pain"});
+    addItem(root, "bob", 1, "sym2.xml", "Back pain", {"pain"});
+    window->engine->load();
+
+    window->rememberedItem = IndexItem(QDate(2026, 3, 4), path, 1, QString());
+    window->chosenDisease = "angina";
+    window->performLinkDisease();
+
+    Engine saved(root + "bob/");
+    saved.load();
+    const IndexItem linked(QDate(2026, 3, 4), path, 1, "angina");
+    QCOMPARE(saved.exactSearch("chest"), QList<IndexItem>{linked});
+    const QList<IndexItem> pain = saved.exactSearch("pain");
+    QCOMPARE(pain.size(), 2);
+    QVERIFY(pain.contains(linked));
+    QVERIFY(pain.contains(IndexItem(QDate(2026, 3, 4), root + "bob/sym2.xml", 1, QString())));
+    QCOMPARE(saved.keys(window->rememberedItem).size(), 0);
+}
+
+void TestMainWidget::rejectedUserDialogsKeepState_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("New User") << "New User";
+    QTest::newRow("Switch User") << "Switch User";
+    QTest::newRow("Delete User") << "Delete User";
+}
+
+void TestMainWidget::rejectedUserDialogsKeepState()
+{
+    QFETCH(QString, action);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    window->loggedIn = true;
+    Engine* engine = window->engine;
+
+    ModalScript script;
+    script.then(ModalScript::reject());
+    trigger(*window, action);
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(window->currentUser, QStringLiteral("bob"));
+    QCOMPARE(window->engine, engine);
+    QVERIFY(window->loggedIn);
+    QCOMPARE(window->userDir->absolutePath(), home.dataRoot() + "bob");
+    QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- bob"));
+}
+
+void TestMainWidget::switchUserReloadsAndClearsHits()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    window->engine->load();
+    search(*window, "aspirin");
+    QCOMPARE(buttons(*window).size(), 1);
+    window->engine->setFilter(4, true);
+
+    // With the search bar emptied the search does not run again, and bob's
+    // hit must not stay usable under alice.
+    window->searchWidget->findChild<QLineEdit*>()->clear();
+    ModalScript script;
+    script.then(ModalScript::chooseUser("alice"));
+    trigger(*window, "Switch User");
+    QCOMPARE(window->currentUser, QStringLiteral("alice"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- alice"));
+    QCOMPARE(window->userDir->absolutePath(), home.dataRoot() + "alice");
+    QVERIFY(qobject_cast<ItemList*>(shown(*window)));
+    QVERIFY(buttons(*window).isEmpty());
+    QCOMPARE(window->engine->filter(), quint8(0));
+}
+
+void TestMainWidget::switchUserSearchesAgain()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const QString root = home.dataRoot();
+    addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    addItem(root, "alice", 3, "dru2.xml", "Aspirin forte", {"aspirin"});
+    window->engine->load();
+    search(*window, "aspirin");
+
+    ModalScript script;
+    script.then(ModalScript::chooseUser("alice"));
+    trigger(*window, "Switch User");
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), 1);
+    QVERIFY(shows(hits.first(), "Aspirin forte"));
+}
+
+void TestMainWidget::deleteOtherUserWrongPassword()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "alice");
+    window->loggedIn = true;
+    const QString root = home.dataRoot();
+
+    ModalScript script;
+    script.then(ModalScript::chooseUser("bob")).then(ModalScript::login("wrong")).then(ModalScript::accept());
+    trigger(*window, "Delete User");
+    QCOMPARE(script.seen.size(), 3);
+    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY(QFileInfo(root + "bob/index").exists());
+    QCOMPARE(Config(root).userList(), (QStringList{"alice", "bob"}));
+    QCOMPARE(window->currentUser, QStringLiteral("alice"));
+    QVERIFY(!window->loggedIn);
+    QCOMPARE(window->userDir->absolutePath(), root + "alice");
+
+    // The next search works on alice's folder.
+    addItem(root, "alice", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    window->engine->load();
+    search(*window, "aspirin");
+    QCOMPARE(buttons(*window).size(), 1);
+}
+
+void TestMainWidget::deleteOtherUserAnsweredNo()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "alice");
+    const QString root = home.dataRoot();
+    ModalScript script;
+    script.then(ModalScript::chooseUser("bob"))
+        .then(ModalScript::login("bpw"))
+        .then(ModalScript::accept())
+        .then(ModalScript::press(QMessageBox::No));
+    trigger(*window, "Delete User");
+    QVERIFY(script.done());
+    QVERIFY(script.unexpected.isEmpty());
+    QCOMPARE(script.seen.at(3), QStringLiteral("QMessageBox | My DOVID | Would you like to delete the selected user?"));
+    QVERIFY(QFileInfo(root + "bob/index").exists());
+    QCOMPARE(Config(root).userList(), (QStringList{"alice", "bob"}));
+    QVERIFY(!window->loggedIn);
+    QCOMPARE(window->userDir->absolutePath(), root + "alice");
+}
+
+void TestMainWidget::deleteOtherUser()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "alice");
+    const QString root = home.dataRoot();
+    addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    QVERIFY(TestFiles::write(root + "bob/1700000000000.jpg", "picture"));
+    QVERIFY(TestFiles::write(root + "bobby/keep.xml", "other folder"));
+    QVERIFY(TestFiles::write(root + "bob.txt", "beside the folder"));
+
+    ModalScript script;
+    script.then(ModalScript::chooseUser("bob"))
+        .then(ModalScript::login("bpw"))
+        .then(ModalScript::accept())
+        .then(ModalScript::press(QMessageBox::Yes))
+        .then(ModalScript::press(QMessageBox::Ok));
+    trigger(*window, "Delete User");
+    QVERIFY(script.done());
+    QVERIFY(script.unexpected.isEmpty());
+    QCOMPARE(script.seen.at(4), QStringLiteral("QMessageBox | My DOVID | User was deleted successfully."));
+
+    QVERIFY(!QFileInfo::exists(root + "bob"));
+    QCOMPARE(TestFiles::read(root + "bobby/keep.xml"), QByteArray("other folder"));
+    QCOMPARE(TestFiles::read(root + "bob.txt"), QByteArray("beside the folder"));
+    QVERIFY(QFileInfo(root + "alice/index").exists());
+    QCOMPARE(Config(root).userList(), QStringList{"alice"});
+    PassMan passwords(ShellFixture::passwordFile());
+    passwords.load();
+    QVERIFY(!passwords.checkPassword("bob", "bpw"));
+    QVERIFY(passwords.checkPassword("alice", "apw"));
+
+    QCOMPARE(window->currentUser, QStringLiteral("alice"));
+    QVERIFY(!window->loggedIn);
+    QCOMPARE(window->userDir->absolutePath(), root + "alice");
+}
+
+void TestMainWidget::deleteSelfWithOthersLeft()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "alice");
+    const QString root = home.dataRoot();
+    ModalScript script;
+    script.then(ModalScript::chooseUser("alice"))
+        .then(ModalScript::login("apw"))
+        .then(ModalScript::accept())
+        .then(ModalScript::press(QMessageBox::Yes))
+        .then(ModalScript::press(QMessageBox::Ok))
+        .then(ModalScript::reject())
+        .then(ModalScript::chooseUser("bob"));
+    trigger(*window, "Delete User");
+    QVERIFY(script.done());
+    QVERIFY(script.unexpected.isEmpty());
+    // The list came back after it was closed without a choice.
+    QCOMPARE(script.seen.at(5), QStringLiteral("UserListDialog | User List"));
+    QCOMPARE(script.seen.at(6), QStringLiteral("UserListDialog | User List"));
+
+    QVERIFY(!QFileInfo::exists(root + "alice"));
+    QCOMPARE(window->currentUser, QStringLiteral("bob"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- bob"));
+    QCOMPARE(window->userDir->absolutePath(), root + "bob");
+    QVERIFY(!window->loggedIn);
+}
+
+void TestMainWidget::deleteLastUser()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    addUser(root, "alice", "apw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+    ModalScript start;
+    start.then(ModalScript::chooseUser("alice"));
+    MainWidget window;
+
+    bool passwordFileThere = true;
+    ModalScript script;
+    script.then(ModalScript::chooseUser("alice"))
+        .then(ModalScript::login("apw"))
+        .then(ModalScript::accept())
+        .then(ModalScript::press(QMessageBox::Yes))
+        .then(ModalScript::press(QMessageBox::Ok))
+        .then(ModalScript::noteExists(ShellFixture::passwordFile(), &passwordFileThere,
+                                      ModalScript::createUser("carol", "cpw")));
+    trigger(window, "Delete User");
+    QVERIFY(script.done());
+    QVERIFY(script.unexpected.isEmpty());
+    QCOMPARE(script.seen.at(5), QStringLiteral("NewUserDialog | Add New User"));
+    QVERIFY(!passwordFileThere);
+    QVERIFY(!QFileInfo::exists(root + "alice"));
+    QCOMPARE(window.currentUser, QStringLiteral("carol"));
+    QCOMPARE(window.userDir->absolutePath(), root + "carol");
+    QVERIFY(!window.loggedIn);
+}
+
+void TestMainWidget::addDetailsOpensHubAfterGate()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    window->show();
+
+    ModalScript refused;
+    refused.then(ModalScript::login("wrong")).then(ModalScript::accept());
+    trigger(*window, "Add Details");
+    QVERIFY(!topLevelClasses().contains("AddItemWidget"));
+    QVERIFY(window->menuBar->isVisible());
+
+    ModalScript script;
+    script.then(ModalScript::login("bpw")).then(ModalScript::accept());
+    trigger(*window, "Add Details");
+    QVERIFY(script.unexpected.isEmpty());
+    auto* hub = window->findChild<AddItemWidget*>();
+    QVERIFY(hub);
+    QVERIFY(hub->isVisible());
+    QVERIFY(hub->isWindow());
+    QVERIFY(WindowAttributes::isStacked(hub));
+    QVERIFY(hub->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+void TestMainWidget::changePasswordOpensWindowWithoutGate()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    ModalScript script;
+    trigger(*window, "Change Password");
+    QTest::qWait(20);
+    QVERIFY(script.seen.isEmpty());
+    auto* change = window->findChild<ChangePassWid*>();
+    QVERIFY(change);
+    QVERIFY(change->isVisible());
+    QVERIFY(change->isWindow());
+    QVERIFY(WindowAttributes::isStacked(change));
+    QPointer<ChangePassWid> guard(change);
+    change->close();
+    QTRY_VERIFY(!guard);
+}
+
+QTEST_MAIN(TestMainWidget)
+#include "tst_mainwidget.moc"
