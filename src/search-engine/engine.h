@@ -27,7 +27,9 @@ public:
     // damaged file gives an empty index. The filter stays.
     void load();
     // Rewrites the file with the whole index in memory. The bytes of a file
-    // that failed to load are first kept beside it as "index.damaged".
+    // that failed to load are first kept beside it as "index.damaged" (or
+    // "index.damaged.N" when that name holds other bytes); when they cannot
+    // be kept, nothing is written.
     void save();
 
     // One more pair, even when an equal one is present already.
