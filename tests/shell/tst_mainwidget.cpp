@@ -72,6 +72,9 @@ private:
     // start-up that chooses `user`.
     std::unique_ptr<MainWidget> startWithUsers(TestHome& home, const QString& user);
     static void trigger(MainWidget& window, const QString& text);
+    // The "Delete User" dialogs up to the question, answered Yes or No; Yes
+    // also takes the notice that follows.
+    static ModalScript& answerDeletion(ModalScript& script, const QString& user, const QString& password, bool yes);
     static void search(MainWidget& window, const QString& text);
     static QList<ItemButton*> buttons(MainWidget& window);
     static bool shows(ItemButton* button, const QString& title);
@@ -104,6 +107,18 @@ void TestMainWidget::trigger(MainWidget& window, const QString& text)
         }
     }
     QFAIL(qPrintable("no menu action " + text));
+}
+
+ModalScript& TestMainWidget::answerDeletion(ModalScript& script, const QString& user, const QString& password,
+                                           bool yes)
+{
+    script.then(ModalScript::chooseUser(user))
+        .then(ModalScript::login(password))
+        .then(ModalScript::accept())
+        .then(ModalScript::press(yes ? QMessageBox::Yes : QMessageBox::No));
+    if (yes)
+        script.then(ModalScript::press(QMessageBox::Ok));
+    return script;
 }
 
 void TestMainWidget::search(MainWidget& window, const QString& text)
@@ -588,10 +603,7 @@ void TestMainWidget::deleteOtherUserAnsweredNo()
     auto window = startWithUsers(home, "alice");
     const QString root = home.dataRoot();
     ModalScript script;
-    script.then(ModalScript::chooseUser("bob"))
-        .then(ModalScript::login("bpw"))
-        .then(ModalScript::accept())
-        .then(ModalScript::press(QMessageBox::No));
+    answerDeletion(script, "bob", "bpw", false);
     trigger(*window, "Delete User");
     QVERIFY(script.done());
     QVERIFY(script.unexpected.isEmpty());
@@ -613,11 +625,7 @@ void TestMainWidget::deleteOtherUser()
     QVERIFY(TestFiles::write(root + "bob.txt", "beside the folder"));
 
     ModalScript script;
-    script.then(ModalScript::chooseUser("bob"))
-        .then(ModalScript::login("bpw"))
-        .then(ModalScript::accept())
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok));
+    answerDeletion(script, "bob", "bpw", true);
     trigger(*window, "Delete User");
     QVERIFY(script.done());
     QVERIFY(script.unexpected.isEmpty());
@@ -644,11 +652,7 @@ void TestMainWidget::deleteSelfWithOthersLeft()
     auto window = startWithUsers(home, "alice");
     const QString root = home.dataRoot();
     ModalScript script;
-    script.then(ModalScript::chooseUser("alice"))
-        .then(ModalScript::login("apw"))
-        .then(ModalScript::accept())
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok))
+    answerDeletion(script, "alice", "apw", true)
         .then(ModalScript::reject())
         .then(ModalScript::chooseUser("bob"));
     trigger(*window, "Delete User");
@@ -677,11 +681,7 @@ void TestMainWidget::deleteLastUser()
 
     bool passwordFileThere = true;
     ModalScript script;
-    script.then(ModalScript::chooseUser("alice"))
-        .then(ModalScript::login("apw"))
-        .then(ModalScript::accept())
-        .then(ModalScript::press(QMessageBox::Yes))
-        .then(ModalScript::press(QMessageBox::Ok))
+    answerDeletion(script, "alice", "apw", true)
         .then(ModalScript::noteExists(ShellFixture::passwordFile(), &passwordFileThere,
                                       ModalScript::createUser("carol", "cpw")));
     trigger(window, "Delete User");
