@@ -1,0 +1,198 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QProcess>
+#include <QtTest>
+
+#include <cstdio>
+
+#include "configdialog.h"
+#include "fileutil.h"
+#include "mainwidget.h"
+#include "modalscript.h"
+#include "records/config.h"
+#include "shellfixture.h"
+#include "testhome.h"
+
+// The start-up refusals and the last user's deletion end the process. Each
+// road runs in a child process (this binary with "--child"), which reports
+// every dialog it meets on its standard output and closes it without a
+// choice; the test reads the lines and the exit status.
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusals_data();
+    void refusals();
+    void lastUserDeletedAndNoNewUser();
+
+private:
+    static QStringList runChild(const QString& road, int* status);
+};
+
+namespace {
+
+const char* const noRoot = "no data root";
+const char* const noConfigXml = "no config.xml";
+const char* const noUsers = "no users";
+const char* const noChoice = "no choice";
+const char* const deleteLast = "delete last user";
+
+void report(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+void reportDialog(QWidget* dialog)
+{
+    report(ModalScript::describe(dialog));
+    if (QString::fromLatin1(dialog->metaObject()->className()) == QLatin1String("NewUserDialog"))
+        report(QFile::exists(ShellFixture::passwordFile()) ? "password file: yes" : "password file: no");
+}
+
+// Reports each new modal dialog and rejects it.
+class Reporter : public QObject {
+public:
+    Reporter()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog == last)
+                return;
+            last = dialog;
+            reportDialog(dialog);
+            QTimer::singleShot(0, dialog, [dialog] { ModalScript::reject()(dialog); });
+        });
+        timer.start(5);
+    }
+
+private:
+    QTimer timer;
+    QPointer<QWidget> last;
+};
+
+int runChildRoad(const QString& road)
+{
+    if (road == QLatin1String(deleteLast)) {
+        ModalScript script;
+        script.then(ModalScript::chooseUser("alice"));
+        MainWidget window;
+        report("started as " + window.windowTitle());
+        const auto reportAndReject = [](QWidget* dialog) {
+            reportDialog(dialog);
+            ModalScript::reject()(dialog);
+        };
+        ModalScript deletion;
+        deletion.then(ModalScript::chooseUser("alice"))
+            .then(ModalScript::login("apw"))
+            .then(ModalScript::accept())
+            .then(ModalScript::press(QMessageBox::Yes))
+            .then(ModalScript::press(QMessageBox::Ok))
+            .then(reportAndReject)
+            .then(reportAndReject);
+        const QList<QAction*> actions = window.findChild<QMenuBar*>()->actions();
+        for (QAction* action : actions) {
+            if (action->text() == QLatin1String("Delete User"))
+                action->trigger();
+        }
+        report("still running");
+        return 0;
+    }
+    Reporter reporter;
+    MainWidget window;
+    report("started as " + window.windowTitle());
+    return 0;
+}
+
+} // namespace
+
+QStringList TestStartup::runChild(const QString& road, int* status)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--child", road});
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        *status = -1;
+        return {};
+    }
+    *status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+void TestStartup::refusals_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow(noRoot) << noRoot << 1
+                          << QStringList{"ConfigDialog | Configure root directory", "FatalMessage | "};
+    QTest::newRow(noConfigXml) << noConfigXml << 2
+                               << QStringList{"NewUserDialog | Add New User", "password file: yes",
+                                              "QMessageBox | My Dovid | You must create a new user in order to "
+                                              "proceed. The application will now close"};
+    QTest::newRow(noUsers) << noUsers << 2
+                           << QStringList{"NewUserDialog | Add New User", "password file: no",
+                                          "QMessageBox | My Dovid | You must create a new user in order to proceed. "
+                                          "The application will now close."};
+    QTest::newRow(noChoice) << noChoice << 3
+                            << QStringList{"UserListDialog | User List",
+                                           "QMessageBox | My Dovid | You must choose a user in order to proceed. "
+                                           "The application will close now"};
+}
+
+void TestStartup::refusals()
+{
+    QFETCH(QString, road);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+    TestHome home;
+    const QString root = home.dataRoot();
+    // Every road but the first has a data root; a password file stands in the
+    // home so that its removal shows.
+    QVERIFY(TestFiles::write(ShellFixture::passwordFile(), QByteArray(4, '\0')));
+    if (road != QLatin1String(noRoot))
+        QVERIFY(ShellFixture::writeConfigFile(root));
+    if (road == QLatin1String(noUsers)) {
+        Config config(root);
+        QCOMPARE(config.userList(), QStringList());
+    }
+    if (road == QLatin1String(noChoice))
+        ShellFixture::addUser(root, "alice", "apw");
+
+    int exitStatus = 0;
+    QCOMPARE(runChild(road, &exitStatus), lines);
+    QCOMPARE(exitStatus, status);
+    if (road == QLatin1String(noRoot))
+        QVERIFY(!QFile::exists(ConfigDialog::configFilePath()));
+}
+
+void TestStartup::lastUserDeletedAndNoNewUser()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "alice", "apw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    int exitStatus = 0;
+    const QStringList lines = runChild(deleteLast, &exitStatus);
+    QCOMPARE(lines, (QStringList{"started as My DOVID -- alice", "NewUserDialog | Add New User", "password file: no",
+                                 "QMessageBox | My DOVID | You must create a new user in order to proceed. The "
+                                 "application will now close"}));
+    QCOMPARE(exitStatus, 2);
+    QVERIFY(!QFile::exists(root + "alice"));
+    QCOMPARE(Config(root).userList(), QStringList());
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
+        return runChildRoad(QString::fromLocal8Bit(argv[2]));
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"
