@@ -1,0 +1,244 @@
+// Every save path made to fail part-way: nothing fits, one byte fits, half
+// the new file fits, all but its last byte fits. Each time the old file must
+// still be there byte for byte, no other file may be left beside it, the
+// caller must see the failure as its Part says, and the same save must give
+// exactly the bytes of an undisturbed save once there is room again.
+
+#include "filesizelimit.h"
+#include "fileutil.h"
+#include "testhome.h"
+
+#include "../records/samples.h"
+
+#include "passman.h"
+#include "records/config.h"
+#include "records/idgen.h"
+#include "search-engine/engine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// One save path: the file it replaces, how to set up the old state in a
+// fresh folder, the save itself, and what must hold after a failed save.
+struct SavePath {
+    QString file;
+    std::function<void()> save;
+    std::function<void()> checkFailed = [] {};
+    // Files that may appear beside it, but only as whole copies of the old file.
+    QStringList copies = {};
+};
+
+using Factory = std::function<SavePath(const QString& folder)>;
+
+QByteArray configWith(const QString& root, const QString& symptomCounter, const QStringList& users)
+{
+    QByteArray xml = "<config>\n <id>\n  <symptom>" + symptomCounter.toUtf8() +
+                     "</symptom>\n  <appointment>0</appointment>\n  <allergen>0</allergen>\n  <drug>0</drug>\n"
+                     "  <investigation>0</investigation>\n  <surgery>0</surgery>\n  <vaccine>0</vaccine>\n"
+                     "  <familyhistory>0</familyhistory>\n </id>\n <users>\n";
+    for (const QString& user : users)
+        xml += "  <" + user.toUtf8() + ">" + (root + user).toUtf8() + "/</" + user.toUtf8() + ">\n";
+    return xml + " </users>\n</config>\n";
+}
+
+QByteArray indexBytes()
+{
+    // The index of the format's own example: flu for /u/sym1.xml, 3 January
+    // 2011, no disease.
+    return TestFiles::hex("00000001 00000006 0066006C0075 0025780D"
+                          "00000016 002F0075002F00730079006D0031002E0078006D006C 01 00000000");
+}
+
+QMap<QString, Factory> factories()
+{
+    QMap<QString, Factory> all;
+
+    for (const QString& kind : Samples::kinds()) {
+        all.insert(kind + QStringLiteral(" file"), [kind](const QString& folder) {
+            const QString file = folder + QStringLiteral("item.xml");
+            TestFiles::write(file, "<old>\n <kept>yes</kept>\n</old>\n");
+            return SavePath{file, [kind, file] { Samples::writeSample(kind, file); }};
+        });
+    }
+
+    all.insert(QStringLiteral("config setId"), [](const QString& root) {
+        TestFiles::write(root + "config.xml", configWith(root, "41", {"Ann"}));
+        return SavePath{root + "config.xml", [root] { Config(root).setId("symptom", "123456"); },
+                        [root] { QCOMPARE(Config(root).getId("symptom"), QStringLiteral("41")); }};
+    });
+    all.insert(QStringLiteral("config addUser"), [](const QString& root) {
+        TestFiles::write(root + "config.xml", configWith(root, "41", {"Ann"}));
+        return SavePath{root + "config.xml",
+                        [root] {
+                            QString name = QStringLiteral("Someone With A Long Name");
+                            Config(root).addUser(name);
+                        },
+                        [root] { QCOMPARE(Config(root).userList(), QStringList{"Ann"}); }};
+    });
+    all.insert(QStringLiteral("config removeUser"), [](const QString& root) {
+        TestFiles::write(root + "config.xml", configWith(root, "41", {"Ann", "Bob"}));
+        return SavePath{root + "config.xml", [root] { Config(root).removeUser("Ann"); },
+                        [root] { QCOMPARE(Config(root).userList(), (QStringList{"Ann", "Bob"})); }};
+    });
+    all.insert(QStringLiteral("config default document"), [](const QString& root) {
+        // No config.xml yet: a failed first write must not leave half a file
+        // that every later Config would then take as the real one.
+        return SavePath{root + "config.xml", [root] { Config config(root); },
+                        [root] { QVERIFY(!QFileInfo::exists(root + "config.xml")); }};
+    });
+    all.insert(QStringLiteral("new item path"), [](const QString& root) {
+        TestFiles::write(root + "config.xml", configWith(root, "41", {"Ann"}));
+        QDir().mkpath(root + "Ann");
+        auto path = std::make_shared<QString>();
+        return SavePath{root + "config.xml",
+                        [root, path] {
+                            {
+                                IdGen ids(root + "Ann");
+                                *path = ids.generate(IdGen::Symptom);
+                            }
+                            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                        },
+                        [root, path] {
+                            // A number whose counter could not be stored is not handed out.
+                            QCOMPARE(*path, QString());
+                            QCOMPARE(Config(root).getId("symptom"), QStringLiteral("41"));
+                        }};
+    });
+
+    all.insert(QStringLiteral("index"), [](const QString& folder) {
+        TestFiles::write(folder + "index", indexBytes());
+        auto engine = std::make_shared<Engine>(folder);
+        engine->load();
+        for (int i = 0; i < 20; ++i)
+            engine->addItem(QStringLiteral("word%1").arg(i), IndexItem(QDate(2011, 1, 3), folder + "sym2.xml", 1, {}));
+        return SavePath{folder + "index", [engine] { engine->save(); },
+                        [engine] {
+                            // The unsaved index stays in memory for the next try.
+                            QCOMPARE(engine->exactSearch("flu").size(), 1);
+                            QCOMPARE(engine->partialSearch("word").size(), 20);
+                        }};
+    });
+    all.insert(QStringLiteral("damaged index"), [](const QString& folder) {
+        // The damaged bytes are put aside before the file is replaced; when
+        // either write fails the damaged file must still be the only copy.
+        TestFiles::write(folder + "index", QByteArray::fromHex("00000005") + QByteArray(60, 'x'));
+        auto engine = std::make_shared<Engine>(folder);
+        engine->load();
+        engine->addItem(QStringLiteral("flu"), IndexItem(QDate(2011, 1, 3), folder + "sym1.xml", 1, {}));
+        return SavePath{folder + "index", [engine] { engine->save(); }, [] {}, {QStringLiteral("index.damaged")}};
+    });
+
+    all.insert(QStringLiteral("password file"), [](const QString& folder) {
+        const QString file = folder + ".nurvopass";
+        TestFiles::write(file, TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass")));
+        auto passwords = std::make_shared<PassMan>(file);
+        passwords->load();
+        passwords->addUser("carol", "x");
+        auto saved = std::make_shared<bool>(false);
+        return SavePath{file, [passwords, saved] { *saved = passwords->save(); },
+                        [passwords, saved] {
+                            QVERIFY(!*saved);
+                            QVERIFY(passwords->checkPassword("carol", "x"));
+                        }};
+    });
+    all.insert(QStringLiteral("password change"), [](const QString& folder) {
+        const QString file = folder + ".nurvopass";
+        TestFiles::write(file, TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass")));
+        return SavePath{file,
+                        [file] {
+                            PassMan passwords(file);
+                            passwords.load();
+                            passwords.removeUser("bob");
+                            passwords.addUser("bob", "new password");
+                            passwords.save();
+                        },
+                        [file] {
+                            PassMan passwords(file);
+                            passwords.load();
+                            QVERIFY(!passwords.checkPassword("bob", "new password"));
+                        }};
+    });
+    return all;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// Failure injection for every file the program writes.
+class TestFailedSaves : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+};
+
+void TestFailedSaves::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("point");
+    const char* const points[] = {"nothing fits", "one byte fits", "half fits", "all but the last byte fit"};
+    for (const QString& path : factories().keys()) {
+        for (int point = 0; point < 4; ++point)
+            QTest::newRow(qPrintable(path + ", " + points[point])) << path << point;
+    }
+}
+
+void TestFailedSaves::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, path);
+    QFETCH(int, point);
+    const Factory factory = factories().value(path);
+    TestHome home;
+    const QString folder = home.dataRoot();
+
+    // An undisturbed save first, for the size and the bytes of the new file.
+    QByteArray wanted;
+    {
+        QVERIFY(QDir().mkpath(folder));
+        SavePath undisturbed = factory(folder);
+        undisturbed.save();
+        wanted = TestFiles::read(undisturbed.file);
+        QVERIFY(!wanted.isEmpty());
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+    const qint64 limits[] = {0, 1, wanted.size() / 2, wanted.size() - 1};
+
+    QVERIFY(QDir().mkpath(folder));
+    SavePath attempt = factory(folder);
+    const bool existed = QFileInfo::exists(attempt.file);
+    const QByteArray old = TestFiles::read(attempt.file);
+    const QStringList before = entries(folder);
+    {
+        FileSizeLimit limit(rlim_t(limits[point]));
+        attempt.save();
+    }
+    QCOMPARE(QFileInfo::exists(attempt.file), existed);
+    QCOMPARE(TestFiles::read(attempt.file), old);
+    QStringList after = entries(folder);
+    for (const QString& copy : attempt.copies) {
+        if (after.removeOne(copy))
+            QCOMPARE(TestFiles::read(folder + copy), old);
+    }
+    QCOMPARE(after, before);
+    attempt.checkFailed();
+    if (QTest::currentTestFailed())
+        return;
+
+    attempt.save();
+    QCOMPARE(TestFiles::read(attempt.file), wanted);
+}
+
+QTEST_GUILESS_MAIN(TestFailedSaves)
+#include "tst_failedsaves.moc"
