@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QDataStream>
 #include <QFile>
-#include <QHash>
+#include <QSet>
 #include <QtEndian>
 #include <QSaveFile>
 
@@ -26,17 +26,14 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-// Reads an index file held in memory. It accepts and refuses exactly what
-// a version 12 QDataStream reading the same records would, but decodes the
-// strings in place and shares repeated ones: a key's records lie together
-// in the file and an item's path comes once per keyword, so most strings of
-// a big index are repeats.
+// Reads an index file. It accepts and refuses exactly what a version 12
+// QDataStream reading the same records would, but reads the file in pieces
+// into one reused buffer and shares repeated strings: a key's records lie
+// together in the file and an item's path comes once per keyword, so most
+// strings of a big index are repeats.
 class IndexReader {
 public:
-    explicit IndexReader(const QByteArray& bytes)
-        : m_pos(reinterpret_cast<const uchar*>(bytes.constData())), m_end(m_pos + bytes.size())
-    {
-    }
+    IndexReader(QIODevice& device, qint64 size) : m_device(device), m_unread(size) {}
 
     // False when the bytes run out or a string is malformed; `index` then
     // holds part of the file.
@@ -46,23 +43,20 @@ public:
         if (!number(count))
             return false;
         QString key;
-        QByteArrayView keyBytes;
         for (quint32 i = 0; i < count; ++i) {
             QByteArrayView raw;
             bool isNull = false;
             if (!stringBytes(raw, isNull))
                 return false;
-            if (i == 0 || isNull != key.isNull() || raw != keyBytes) {
-                key = decode(raw, isNull);
-                keyBytes = raw;
+            if (i == 0 || isNull != key.isNull() || raw != QByteArrayView(m_keyBytes)) {
+                decode(raw, isNull, key);
+                m_keyBytes = raw.toByteArray();
             }
             quint32 day = 0;
             QString location;
             QString disease;
-            if (!number(day) || !shared(location) || m_pos == m_end)
-                return false;
-            const quint8 type = *m_pos++;
-            if (!shared(disease))
+            quint8 type = 0;
+            if (!number(day) || !shared(location) || !byte(type) || !shared(disease))
                 return false;
             const qint32 julianDay = qint32(day);
             index.insert(key, IndexItem(julianDay == 0 ? QDate() : QDate::fromJulianDay(julianDay), location, type,
@@ -72,17 +66,51 @@ public:
     }
 
 private:
+    // Makes `n` bytes lie at m_pos, reading more of the file as needed; false
+    // when the file ends first.
+    bool ensure(qint64 n)
+    {
+        const qint64 have = m_buffer.size() - m_pos;
+        if (have >= n)
+            return true;
+        if (n - have > m_unread)
+            return false;
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+        const qint64 want = qMin(m_unread, qMax(n - have, qint64(1) << 20));
+        m_buffer.resize(qsizetype(have + want));
+        qint64 got = 0;
+        while (got < want) {
+            const qint64 r = m_device.read(m_buffer.data() + have + got, want - got);
+            if (r <= 0)
+                break;
+            got += r;
+        }
+        m_unread -= got;
+        m_buffer.resize(qsizetype(have + got));
+        return got >= n - have;
+    }
+
     bool number(quint32& value)
     {
-        if (m_end - m_pos < 4)
+        if (!ensure(4))
             return false;
-        value = qFromBigEndian<quint32>(m_pos);
+        value = qFromBigEndian<quint32>(m_buffer.constData() + m_pos);
         m_pos += 4;
         return true;
     }
 
-    // A string's UTF-16 bytes as stored: FF FF FF FF is the null string, an
-    // odd byte count is refused as a stream would refuse it.
+    bool byte(quint8& value)
+    {
+        if (!ensure(1))
+            return false;
+        value = quint8(m_buffer.at(m_pos++));
+        return true;
+    }
+
+    // A string's UTF-16 bytes as stored, valid until the next read: FF FF FF
+    // FF is the null string, an odd byte count is refused as a stream would
+    // refuse it.
     bool stringBytes(QByteArrayView& raw, bool& isNull)
     {
         quint32 length = 0;
@@ -93,25 +121,27 @@ private:
             raw = QByteArrayView();
             return true;
         }
-        if ((length & 1) != 0 || quint64(m_end - m_pos) < length)
+        if ((length & 1) != 0 || !ensure(length))
             return false;
-        raw = QByteArrayView(m_pos, qsizetype(length));
+        raw = QByteArrayView(m_buffer.constData() + m_pos, qsizetype(length));
         m_pos += length;
         return true;
     }
 
-    static QString decode(QByteArrayView raw, bool isNull)
+    // Decodes into `text`, reusing its storage when nothing else shares it.
+    static void decode(QByteArrayView raw, bool isNull, QString& text)
     {
-        if (isNull)
-            return QString();
-        if (raw.isEmpty())
-            return QString(QLatin1String(""));
-        QString text(raw.size() / 2, Qt::Uninitialized);
-        qFromBigEndian<char16_t>(raw.data(), raw.size() / 2, text.data());
-        return text;
+        if (isNull) {
+            text = QString();
+        } else if (raw.isEmpty()) {
+            text = QString(QLatin1String(""));
+        } else {
+            text.resize(raw.size() / 2);
+            qFromBigEndian<char16_t>(raw.data(), raw.size() / 2, text.data());
+        }
     }
 
-    // Reads a string, handing out the same string object for the same bytes.
+    // Reads a string, handing out one shared string for equal ones.
     bool shared(QString& text)
     {
         QByteArrayView raw;
@@ -119,20 +149,24 @@ private:
         if (!stringBytes(raw, isNull))
             return false;
         if (raw.isEmpty()) {
-            text = decode(raw, isNull);
+            decode(raw, isNull, text);
             return true;
         }
-        auto it = m_seen.constFind(raw);
+        decode(raw, false, m_scratch);
+        auto it = m_seen.constFind(m_scratch);
         if (it == m_seen.cend())
-            it = m_seen.insert(raw, decode(raw, false));
-        text = it.value();
+            it = m_seen.insert(m_scratch);
+        text = *it;
         return true;
     }
 
-    const uchar* m_pos;
-    const uchar* m_end;
-    // Views into the file's bytes, which outlive the reader.
-    QHash<QByteArrayView, QString> m_seen;
+    QIODevice& m_device;
+    qint64 m_unread;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    QByteArray m_keyBytes;
+    QString m_scratch;
+    QSet<QString> m_seen;
 };
 
 } // namespace
@@ -153,18 +187,15 @@ void Engine::load()
     m_damaged.clear();
 
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty())
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() == 0)
         return;
 
     QMultiHash<QString, IndexItem> index;
-    if (!IndexReader(bytes).read(index)) {
+    if (!IndexReader(file, file.size()).read(index)) {
         // A damaged or cut-short file loads as nothing at all, but its bytes
         // are kept for the next save to put aside.
-        m_damaged = bytes;
+        file.seek(0);
+        m_damaged = file.readAll();
         return;
     }
     m_index = std::move(index);
