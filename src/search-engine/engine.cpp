@@ -1,5 +1,6 @@
 #include "search-engine/engine.h"
 
+#include <QBuffer>
 #include <QByteArrayView>
 #include <QDataStream>
 #include <QFile>
@@ -203,6 +204,13 @@ void Engine::load()
 
 void Engine::save()
 {
+    if (!m_damaged.isEmpty() && !keepDamagedFile())
+        return;
+    QSaveFile file(m_path);
+    // Unbuffered for the same reason as in writeWhole().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+
     // The file is written from the last pair back to the first, so that
     // reading it with multi-insertion gives each key its entries back newest
     // first. Hash iterators only go forward, hence the list of pairs.
@@ -211,20 +219,30 @@ void Engine::save()
     for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
         pairs.push_back(it);
 
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_4_6);
-        out.setByteOrder(QDataStream::BigEndian);
-        out << quint32(pairs.size());
-        for (auto it = pairs.crbegin(); it != pairs.crend(); ++it)
-            out << (*it).key() << (*it).value();
-    }
+    // Records are streamed into one reused piece of memory that goes to the
+    // file whenever it fills, rather than into a copy of the whole file.
+    constexpr qint64 pieceSize = qint64(1) << 20;
+    QByteArray piece;
+    QBuffer buffer(&piece);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(QDataStream::Qt_4_6);
+    out.setByteOrder(QDataStream::BigEndian);
+    auto flush = [&]() {
+        const qint64 length = buffer.pos();
+        buffer.seek(0);
+        return file.write(piece.constData(), length) == length;
+    };
 
-    if (!m_damaged.isEmpty() && !keepDamagedFile())
+    out << quint32(pairs.size());
+    for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
+        out << (*it).key() << (*it).value();
+        if (buffer.pos() >= pieceSize && !flush())
+            return;
+    }
+    if (out.status() != QDataStream::Ok || !flush() || !file.commit())
         return;
-    if (writeWhole(m_path, bytes))
-        m_damaged.clear();
+    m_damaged.clear();
 }
 
 bool Engine::keepDamagedFile()
