@@ -122,9 +122,8 @@ QList<IndexItem> mergeHits(const QList<IndexItem>& found)
 
 void runNotice(bool success)
 {
-    PassDialogInfo* info = new PassDialogInfo(success);
-    info->exec();
-    info->deleteLater();
+    PassDialogInfo info(success);
+    info.exec();
 }
 
 // Opened windows stand over the main window and go when they are closed.
@@ -183,31 +182,19 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
     const bool haveConfig = configXml.open(QIODevice::ReadOnly);
     configXml.close();
     if (!haveConfig) {
-        newUserDialog = new NewUserDialog(userDir, this);
-        connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
-        if (newUserDialog->exec() != QDialog::Accepted)
+        if (!askNewUser())
             quit(2, QStringLiteral("My Dovid"),
                  tr("You must create a new user in order to proceed. The application will now close"));
-        newUserDialog->deleteLater();
     } else {
-        Config* config = new Config(userDir->absolutePath() + QLatin1Char('/'));
-        const QStringList users = config->userList();
-        config->deleteLater();
+        const QStringList users = Config(userDir->absolutePath() + QLatin1Char('/')).userList();
         if (users.isEmpty()) {
             QFile::remove(PassMan::defaultPath());
-            newUserDialog = new NewUserDialog(userDir, this);
-            connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
-            if (newUserDialog->exec() != QDialog::Accepted)
+            if (!askNewUser())
                 quit(2, QStringLiteral("My Dovid"),
                      tr("You must create a new user in order to proceed. The application will now close."));
-            newUserDialog->deleteLater();
-        } else {
-            userListDialog = new UserListDialog(userDir, this);
-            connect(userListDialog, &UserListDialog::catchcurruser, this, &MainWidget::catchuserevent);
-            if (userListDialog->exec() != QDialog::Accepted)
-                quit(3, QStringLiteral("My Dovid"),
-                     tr("You must choose a user in order to proceed. The application will close now"));
-            userListDialog->deleteLater();
+        } else if (!askUserList(&MainWidget::catchuserevent)) {
+            quit(3, QStringLiteral("My Dovid"),
+                 tr("You must choose a user in order to proceed. The application will close now"));
         }
     }
 
@@ -244,6 +231,27 @@ MainWidget::~MainWidget()
     delete userDir;
 }
 
+bool MainWidget::askNewUser()
+{
+    newUserDialog = new NewUserDialog(userDir, this);
+    connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
+    const bool accepted = newUserDialog->exec() == QDialog::Accepted;
+    newUserDialog->deleteLater();
+    return accepted;
+}
+
+bool MainWidget::askUserList(void (MainWidget::*chosen)(QString))
+{
+    UserListDialog* list = new UserListDialog(userDir, this);
+    // The list of "Delete User" picks a user to delete, not the current one.
+    if (chosen == &MainWidget::catchuserevent)
+        userListDialog = list;
+    connect(list, &UserListDialog::catchcurruser, this, chosen);
+    const bool accepted = list->exec() == QDialog::Accepted;
+    list->deleteLater();
+    return accepted;
+}
+
 void MainWidget::quit(int status, const QString& title, const QString& text)
 {
     QMessageBox::warning(this, title, text, QMessageBox::Ok);
@@ -278,6 +286,8 @@ void MainWidget::catchuserevent(QString user)
 {
     currentUser = user;
     if (engine) {
+        // Hit buttons still hold the old engine; it goes once they have.
+        engine->setParent(this);
         engine->deleteLater();
         loadEngine();
         performSearch();
@@ -432,19 +442,13 @@ void MainWidget::menutriggered(QAction* action)
     if (text == QLatin1String("New User")) {
         const QString remembered = userDir->absolutePath();
         userDir->setPath(rootPath);
-        newUserDialog = new NewUserDialog(userDir, this);
-        connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
-        if (newUserDialog->exec() != QDialog::Accepted)
+        if (!askNewUser())
             userDir->setPath(remembered);
-        newUserDialog->deleteLater();
     } else if (text == QLatin1String("Switch User")) {
         const QString remembered = userDir->absolutePath();
         userDir->setPath(rootPath);
-        userListDialog = new UserListDialog(userDir, this);
-        connect(userListDialog, &UserListDialog::catchcurruser, this, &MainWidget::catchuserevent);
-        if (userListDialog->exec() != QDialog::Accepted)
+        if (!askUserList(&MainWidget::catchuserevent))
             userDir->setPath(remembered);
-        userListDialog->deleteLater();
     } else if (text == QLatin1String("Add Details")) {
         ApplicationMenu::putAway(menuBar);
         if (passwordGate()) {
@@ -455,11 +459,8 @@ void MainWidget::menutriggered(QAction* action)
         runAboutDialog();
     } else if (text == QLatin1String("Delete User")) {
         userDir->setPath(rootPath);
-        UserListDialog* list = new UserListDialog(userDir, this);
-        connect(list, &UserListDialog::catchcurruser, this, &MainWidget::performUserDel);
-        if (list->exec() != QDialog::Accepted)
+        if (!askUserList(&MainWidget::performUserDel))
             moveToCurrentUser();
-        list->deleteLater();
     } else if (text == QLatin1String("Change Password")) {
         showStacked(new ChangePassWid(currentUser, this));
     }
@@ -500,15 +501,12 @@ void MainWidget::performUserDel(QString user)
     }
     userDir->setPath(rootPath);
 
-    Config* config = new Config(rootPath);
-    config->removeUser(user);
-    config->deleteLater();
+    Config(rootPath).removeUser(user);
 
-    PassMan* passwords = new PassMan(PassMan::defaultPath());
-    passwords->load();
-    passwords->removeUser(user);
-    passwords->save();
-    passwords->deleteLater();
+    PassMan passwords(PassMan::defaultPath());
+    passwords.load();
+    passwords.removeUser(user);
+    passwords.save();
 
     QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."),
                              QMessageBox::Ok);
@@ -518,31 +516,18 @@ void MainWidget::performUserDel(QString user)
         return;
     }
 
-    Config* remaining = new Config(rootPath);
-    const QStringList users = remaining->userList();
-    remaining->deleteLater();
-    if (users.isEmpty()) {
+    if (Config(rootPath).userList().isEmpty()) {
         QFile::remove(PassMan::defaultPath());
-        newUserDialog = new NewUserDialog(userDir, this);
-        connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
-        if (newUserDialog->exec() != QDialog::Accepted)
+        if (!askNewUser())
             quit(2, QStringLiteral("My DOVID"),
                  tr("You must create a new user in order to proceed. The application will now close"));
-        newUserDialog->deleteLater();
         return;
     }
 
     // There is no current user until one is chosen, so the list cannot be
     // left without a choice.
-    for (;;) {
-        UserListDialog* list = new UserListDialog(userDir, this);
-        connect(list, &UserListDialog::catchcurruser, this, &MainWidget::catchuserevent);
-        const bool chosen = list->exec() == QDialog::Accepted;
-        list->deleteLater();
-        if (chosen)
-            break;
+    while (!askUserList(&MainWidget::catchuserevent))
         userDir->setPath(rootPath);
-    }
 }
 
 // The upcoming-appointment panel and its map reader come here; until then the

@@ -78,6 +78,9 @@ private:
     bool passwordGate();
     void showInScrollArea(QWidget* widget);
     void moveToCurrentUser();
+    // Run the user dialogs on `userDir`; true when a user was created or picked.
+    bool askNewUser();
+    bool askUserList(void (MainWidget::*chosen)(QString));
     void quit(int status, const QString& title, const QString& text);
 
     // Seams for the windows and dialogs that the main window opens; each
