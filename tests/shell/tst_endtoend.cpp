@@ -114,7 +114,10 @@ void TestEndToEnd::chooseUserAndSearch()
     const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty(), "no report");
     QCOMPARE(lines.first(), QStringLiteral("title: My DOVID -- bob"));
-    const QStringList hits = lines.mid(1);
+    QCOMPARE(lines.value(1), QStringLiteral("application: My Dovid 1.0.0 Quill Foxes"));
+    // Landscape on the desktop: the phone screen's shape, wider than high.
+    QCOMPARE(lines.value(2), QStringLiteral("size: 800x480"));
+    const QStringList hits = lines.mid(3);
     QCOMPARE(hits.size(), 2);
     QCOMPARE(hits.filter("Aspirin...").size(), 1);
     QCOMPARE(hits.filter("Headache...").size(), 1);

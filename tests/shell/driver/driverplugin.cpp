@@ -107,7 +107,11 @@ private:
         QWidget* shown = area ? area->widget() : nullptr;
         if (!shown)
             return;
-        QStringList lines{QStringLiteral("title: ") + window->windowTitle()};
+        QStringList lines{QStringLiteral("title: ") + window->windowTitle(),
+                          QStringLiteral("application: %1 %2 %3")
+                              .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
+                                   QCoreApplication::organizationName()),
+                          QStringLiteral("size: %1x%2").arg(window->width()).arg(window->height())};
         if (isA(shown, "ItemList")) {
             for (int i = 0; i < shown->layout()->count(); ++i) {
                 QWidget* button = shown->layout()->itemAt(i)->widget();
