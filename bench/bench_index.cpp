@@ -91,6 +91,10 @@ struct Data {
     IndexItem keysEntry;
     int distinctKeys = 0;
     int partialKeys = 0;
+    // Mean hits of one exact query, and whether SQLite and the engine gave
+    // the same number of entries for every query timed.
+    double exactHits = 0;
+    bool agree = false;
     sqlite3* db = nullptr;
 
     ~Data() { sqlite3_close(db); }
@@ -147,7 +151,9 @@ void build(Data& data, int items)
     QSet<QString> keySet;
     for (const Pair& pair : data.pairs)
         keySet << pair.key;
-    const QStringList keys(keySet.begin(), keySet.end());
+    // Sorted, so that every run picks the same query.
+    QStringList keys(keySet.begin(), keySet.end());
+    keys.sort();
     data.distinctKeys = int(keys.size());
     double best = 1e9;
     for (int c = 0; c < 300; ++c) {
@@ -190,6 +196,59 @@ void build(Data& data, int items)
     sqlite3_exec(data.db, "COMMIT; CREATE INDEX pairs_key ON pairs(key);", nullptr, nullptr, nullptr);
 }
 
+QList<IndexItem> collect(sqlite3_stmt* statement, bool rowsOnly, qint64* rows);
+void bindText(sqlite3_stmt* statement, int index, const QString& text);
+
+// The same entries, in any order: SQLite gives a key's rows oldest first.
+bool sameEntries(const QList<IndexItem>& a, const QList<IndexItem>& b)
+{
+    auto texts = [](const QList<IndexItem>& items) {
+        QStringList list;
+        for (const IndexItem& item : items)
+            list << QStringLiteral("%1|%2|%3|%4")
+                        .arg(item.location())
+                        .arg(item.date().toJulianDay())
+                        .arg(item.type())
+                        .arg(item.disease());
+        list.sort();
+        return list;
+    };
+    return a.size() == b.size() && texts(a) == texts(b);
+}
+
+// Both sides must answer every timed query alike, or their times say
+// nothing.
+void check(Data& d)
+{
+    Engine engine(d.folder);
+    engine.load();
+    sqlite3_stmt* exact = nullptr;
+    sqlite3_prepare_v2(d.db, "SELECT day, location, type, disease FROM pairs WHERE key = ?", -1, &exact, nullptr);
+    sqlite3_stmt* partial = nullptr;
+    sqlite3_prepare_v2(d.db, "SELECT day, location, type, disease FROM pairs WHERE key LIKE ? AND key <> ?", -1,
+                       &partial, nullptr);
+    d.agree = true;
+    qint64 total = 0;
+    for (const QString& query : d.exactQueries) {
+        qint64 rows = 0;
+        bindText(exact, 1, query);
+        const QList<IndexItem> ours = engine.exactSearch(query);
+        d.agree = d.agree && sameEntries(ours, collect(exact, false, &rows));
+        total += ours.size();
+    }
+    d.exactHits = double(total) / kQueries;
+    for (const QString& query : {d.partialQuery, QString(QLatin1String(""))}) {
+        qint64 rows = 0;
+        bindText(partial, 1, QLatin1Char('%') + query + QLatin1Char('%'));
+        bindText(partial, 2, query);
+        d.agree = d.agree && sameEntries(engine.partialSearch(query), collect(partial, false, &rows));
+    }
+    sqlite3_finalize(exact);
+    sqlite3_finalize(partial);
+    if (!d.agree)
+        std::fprintf(stderr, "SQLite and the index disagree at %d items\n", d.items);
+}
+
 Data& data(int items)
 {
     static std::map<int, std::unique_ptr<Data>> cache;
@@ -197,6 +256,7 @@ Data& data(int items)
     if (!slot) {
         slot = std::make_unique<Data>();
         build(*slot, items);
+        check(*slot);
     }
     return *slot;
 }
@@ -289,7 +349,8 @@ void engineExact(benchmark::State& state)
         hits += found.size();
         benchmark::DoNotOptimize(found.constData());
     }
-    state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+    state.counters["hits"] = d.exactHits;
+    benchmark::DoNotOptimize(hits);
 }
 
 void sqliteExact(benchmark::State& state, bool rowsOnly)
@@ -305,7 +366,9 @@ void sqliteExact(benchmark::State& state, bool rowsOnly)
         benchmark::DoNotOptimize(found.constData());
     }
     sqlite3_finalize(statement);
-    state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+    state.counters["hits"] = d.exactHits;
+    if (!d.agree)
+        state.SkipWithError("SQLite and the index disagree");
 }
 
 void enginePartial(benchmark::State& state, bool emptyQuery)
@@ -341,6 +404,8 @@ void sqlitePartial(benchmark::State& state, bool emptyQuery, bool rowsOnly)
     }
     sqlite3_finalize(statement);
     state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+    if (!d.agree)
+        state.SkipWithError("SQLite and the index disagree");
 }
 
 void engineKeys(benchmark::State& state)
