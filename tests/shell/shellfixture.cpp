@@ -53,6 +53,19 @@ QString passwordFile()
     return QDir::homePath() + QStringLiteral("/.config/.nurvopass");
 }
 
+QProcessEnvironment childEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString options = env.value("LSAN_OPTIONS");
+    if (!options.contains("suppressions=")) {
+        if (!options.isEmpty())
+            options += QLatin1Char(':');
+        options += QStringLiteral("suppressions=") + QStringLiteral(DOVID_CHILD_LSAN_SUPPRESSIONS);
+        env.insert("LSAN_OPTIONS", options);
+    }
+    return env;
+}
+
 void addUser(const QString& root, const QString& name, const QString& password)
 {
     QDir().mkpath(root + name);

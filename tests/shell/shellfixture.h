@@ -2,6 +2,7 @@
 #define DOVID_SHELLFIXTURE_H
 
 #include <QDate>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ void addUser(const QString& root, const QString& name, const QString& password);
 QString addItem(const QString& root, const QString& user, int kind, const QString& fileName, const QString& title,
                 const QStringList& keys, QDate date = QDate(2026, 3, 4), const QString& disease = QString());
 QString passwordFile();
+// The environment for a child process of a test: this one's, with the leak
+// checker told about what libraries keep until the process ends.
+QProcessEnvironment childEnvironment();
 } // namespace ShellFixture
 
 #endif

@@ -88,7 +88,7 @@ void TestEndToEnd::chooseUserAndSearch()
     QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
 
     const QString report = home.path("report.txt");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ShellFixture::childEnvironment();
     env.insert("DISPLAY", display.name());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);

@@ -111,6 +111,7 @@ QStringList TestStartup::runChild(const QString& road, int* status)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessEnvironment(ShellFixture::childEnvironment());
     child.start(QCoreApplication::applicationFilePath(), {"--child", road});
     if (!child.waitForFinished(60000)) {
         child.kill();
