@@ -226,6 +226,11 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
 
 MainWidget::~MainWidget()
 {
+    // The child windows go after this body, and an edit window's destruction
+    // would run the search on a window that is half gone.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        disconnect(child, nullptr, this, nullptr);
     delete hits;
     delete engine;
     delete userDir;

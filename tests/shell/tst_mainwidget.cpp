@@ -66,6 +66,7 @@ private slots:
     void deleteLastUser();
     void addDetailsOpensHubAfterGate();
     void changePasswordOpensWindowWithoutGate();
+    void closingWithEditWindowOpen();
 
 private:
     // alice (password "apw") and bob ("bpw") in a fresh data root, then a
@@ -735,6 +736,23 @@ void TestMainWidget::changePasswordOpensWindowWithoutGate()
     QPointer<ChangePassWid> guard(change);
     change->close();
     QTRY_VERIFY(!guard);
+}
+
+void TestMainWidget::closingWithEditWindowOpen()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    window->engine->load();
+    search(*window, "aspirin");
+    // An edit window left open is a child of the main window and runs the
+    // search when it goes; it goes last, with the main window.
+    auto* edit = new QWidget(window.get());
+    edit->setWindowFlags(edit->windowFlags() | Qt::Window);
+    connect(edit, &QObject::destroyed, window.get(), &MainWidget::performSearch);
+    QPointer<QWidget> guard(edit);
+    window.reset();
+    QVERIFY(!guard);
 }
 
 QTEST_MAIN(TestMainWidget)
