@@ -73,6 +73,8 @@ private:
     // start-up that chooses `user`.
     std::unique_ptr<MainWidget> startWithUsers(TestHome& home, const QString& user);
     static void trigger(MainWidget& window, const QString& text);
+    // bob's drug "Aspirin", filed under "aspirin", in the window's index.
+    static QString addAspirin(TestHome& home, MainWidget& window);
     // The "Delete User" dialogs up to the question, answered Yes or No; Yes
     // also takes the notice that follows.
     static ModalScript& answerDeletion(ModalScript& script, const QString& user, const QString& password, bool yes);
@@ -108,6 +110,13 @@ void TestMainWidget::trigger(MainWidget& window, const QString& text)
         }
     }
     QFAIL(qPrintable("no menu action " + text));
+}
+
+QString TestMainWidget::addAspirin(TestHome& home, MainWidget& window)
+{
+    const QString path = addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    window.engine->load();
+    return path;
 }
 
 ModalScript& TestMainWidget::answerDeletion(ModalScript& script, const QString& user, const QString& password,
@@ -326,8 +335,7 @@ void TestMainWidget::noHitLabelThenList()
 {
     TestHome home;
     auto window = startWithUsers(home, "bob");
-    addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
-    window->engine->load();
+    addAspirin(home, *window);
 
     search(*window, "nothing");
     auto* label = qobject_cast<QLabel*>(shown(*window));
@@ -419,8 +427,7 @@ void TestMainWidget::refusedGateRunsNothing()
 {
     TestHome home;
     auto window = startWithUsers(home, "bob");
-    const QString path = addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
-    window->engine->load();
+    const QString path = addAspirin(home, *window);
     search(*window, "aspirin");
     ItemButton* button = buttons(*window).first();
 
@@ -535,8 +542,7 @@ void TestMainWidget::switchUserReloadsAndClearsHits()
 {
     TestHome home;
     auto window = startWithUsers(home, "bob");
-    addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
-    window->engine->load();
+    addAspirin(home, *window);
     search(*window, "aspirin");
     QCOMPARE(buttons(*window).size(), 1);
     window->engine->setFilter(4, true);
@@ -742,8 +748,7 @@ void TestMainWidget::closingWithEditWindowOpen()
 {
     TestHome home;
     auto window = startWithUsers(home, "bob");
-    addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
-    window->engine->load();
+    addAspirin(home, *window);
     search(*window, "aspirin");
     // An edit window left open is a child of the main window and runs the
     // search when it goes; it goes last, with the main window.
