@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QDataStream>
 #include <QFile>
-#include <QSet>
 #include <QtEndian>
 #include <QSaveFile>
 
@@ -29,9 +28,10 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
 
 // Reads an index file. It accepts and refuses exactly what a version 12
 // QDataStream reading the same records would, but reads the file in pieces
-// into one reused buffer and shares repeated strings: a key's records lie
-// together in the file and an item's path comes once per keyword, so most
-// strings of a big index are repeats.
+// into one reused buffer and decodes strings straight from it. A key's
+// records lie together in the file, so one key string serves them all.
+// (Sharing the item paths too, through a table, was measured slower: the
+// table's look-ups miss the cache more than the allocations they save.)
 class IndexReader {
 public:
     IndexReader(QIODevice& device, qint64 size) : m_device(device), m_unread(size) {}
@@ -57,11 +57,11 @@ public:
             QString location;
             QString disease;
             quint8 type = 0;
-            if (!number(day) || !shared(location) || !byte(type) || !shared(disease))
+            if (!number(day) || !string(location) || !byte(type) || !string(disease))
                 return false;
             const qint32 julianDay = qint32(day);
-            index.insert(key, IndexItem(julianDay == 0 ? QDate() : QDate::fromJulianDay(julianDay), location, type,
-                                        disease));
+            const QDate date = julianDay == 0 ? QDate() : QDate::fromJulianDay(julianDay);
+            index.insert(key, IndexItem(date, std::move(location), type, std::move(disease)));
         }
         return true;
     }
@@ -142,22 +142,13 @@ private:
         }
     }
 
-    // Reads a string, handing out one shared string for equal ones.
-    bool shared(QString& text)
+    bool string(QString& text)
     {
         QByteArrayView raw;
         bool isNull = false;
         if (!stringBytes(raw, isNull))
             return false;
-        if (raw.isEmpty()) {
-            decode(raw, isNull, text);
-            return true;
-        }
-        decode(raw, false, m_scratch);
-        auto it = m_seen.constFind(m_scratch);
-        if (it == m_seen.cend())
-            it = m_seen.insert(m_scratch);
-        text = *it;
+        decode(raw, isNull, text);
         return true;
     }
 
@@ -166,8 +157,6 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     QByteArray m_keyBytes;
-    QString m_scratch;
-    QSet<QString> m_seen;
 };
 
 } // namespace
