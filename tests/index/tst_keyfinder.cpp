@@ -3,7 +3,8 @@
 #include "search-engine/keyfinder.h"
 
 // The keywords an item is filed under.
-class TestKeyFinder : public QObject {
+class TestKeyFinder : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -37,7 +38,8 @@ void TestKeyFinder::keys_data()
     QTest::newRow("runs of blanks") << "  left   right  " << QStringList{"left", "right"};
     QTest::newRow("tab joins") << "sore\tthroat" << QStringList{"sore\tthroat"};
     QTest::newRow("line break joins") << "sore\nthroat is" << QStringList{"sore\nthroat"};
-    QTest::newRow("no-break space joins") << QString::fromUtf8("back\u00a0pain") << QStringList{QString::fromUtf8("back\u00a0pain")};
+    QTest::newRow("no-break space joins")
+        << QString::fromUtf8("back\u00a0pain") << QStringList{QString::fromUtf8("back\u00a0pain")};
 }
 
 void TestKeyFinder::keys()
