@@ -291,7 +291,8 @@ void MainWidget::catchuserevent(QString user)
 {
     currentUser = user;
     if (engine) {
-        // Hit buttons still hold the old engine; it goes once they have.
+        // Parented, so that the old engine goes with the window at the
+        // latest, even where no event loop comes round to delete it.
         engine->setParent(this);
         engine->deleteLater();
         loadEngine();
