@@ -54,6 +54,8 @@ private slots:
     void deleteItem_data();
     void deleteItem();
     void linkDiseaseRefilesEveryKeyword();
+    void showLinkDiseaseRemembersTheHit();
+    void closingFilterSearchesAgain();
 
     void rejectedUserDialogsKeepState_data();
     void rejectedUserDialogsKeepState();
@@ -509,6 +511,30 @@ void TestMainWidget::linkDiseaseRefilesEveryKeyword()
     QVERIFY(pain.contains(linked));
     QVERIFY(pain.contains(IndexItem(QDate(2026, 3, 4), root + "bob/sym2.xml", 1, QString())));
     QCOMPARE(saved.keys(window->rememberedItem).size(), 0);
+}
+
+void TestMainWidget::showLinkDiseaseRemembersTheHit()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    window->chosenDisease = "left over";
+    const IndexItem entry(QDate(2026, 3, 4), home.dataRoot() + "bob/dru1.xml", 3, QString());
+    window->showLinkDisease(entry);
+    QVERIFY(window->chosenDisease.isEmpty());
+    QCOMPARE(window->rememberedItem, entry);
+}
+
+void TestMainWidget::closingFilterSearchesAgain()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    addAspirin(home, *window);
+    search(*window, "aspirin");
+    QCOMPARE(buttons(*window).size(), 1);
+    addItem(home.dataRoot(), "bob", 3, "dru2.xml", "Aspirin forte", {"aspirin"});
+    window->engine->load();
+    window->displayFilterDialog();
+    QCOMPARE(buttons(*window).size(), 2);
 }
 
 void TestMainWidget::rejectedUserDialogsKeepState_data()
