@@ -26,7 +26,8 @@
 
 #include "search-engine/engine.h"
 
-namespace {
+namespace
+{
 
 constexpr int kKeywordsPerItem = 5;
 constexpr int kQueries = 64;
@@ -36,21 +37,21 @@ constexpr int kQueries = 64;
 QStringList vocabulary(int size, QRandomGenerator& random)
 {
     static const char* const common[] = {
-        "pain",      "fever",     "cough",       "headache",  "chest",     "back",       "throat",   "sore",
-        "nausea",    "dizziness", "fatigue",     "rash",      "swelling",  "asthma",     "diabetes", "allergy",
-        "penicillin", "ibuprofen", "paracetamol", "amoxicillin", "insulin", "aspirin",   "blood",    "pressure",
-        "test",      "x-ray",     "scan",        "mri",       "ultrasound", "biopsy",    "knee",     "hip",
-        "appendix",  "tonsils",   "cataract",    "fracture",  "sprain",    "migraine",   "flu",      "cold",
-        "tetanus",   "measles",   "hepatitis",   "rabies",    "polio",     "pollen",     "dust",     "peanuts",
-        "shellfish", "latex",     "mother",      "father",    "heart",     "stroke",     "cancer",   "smith",
-        "jones",     "dr",        "mrs.",        "ward",      "morning",   "evening",    "daily",    "twice",
-        "10mg",      "20mg",      "500mg",       "left",      "right",     "lower",      "upper",    "acute",
-        "chronic",   "mild",      "severe",      "night",     "sweats",    "vomiting",   "diarrhoea", "fever,",
-        "cough,",    "pain,",     "eczema",      "anaemia",   "thyroid",   "kidney",     "liver",    "lung"};
-    static const char* const syllables[] = {"car", "dio", "pul", "mo", "nar", "gas", "tro", "hep", "a",   "ti",
-                                            "tis", "neu", "ral", "gia", "my", "al",  "os",  "teo", "der", "ma",
-                                            "col", "on", "pan", "cre", "as", "ren", "vas", "cu",  "lar", "pho",
-                                            "bia", "sis", "ec", "to", "my", "lo", "ph", "ag",  "ite", "ure"};
+        "pain",       "fever",     "cough",       "headache",    "chest",      "back",     "throat",    "sore",
+        "nausea",     "dizziness", "fatigue",     "rash",        "swelling",   "asthma",   "diabetes",  "allergy",
+        "penicillin", "ibuprofen", "paracetamol", "amoxicillin", "insulin",    "aspirin",  "blood",     "pressure",
+        "test",       "x-ray",     "scan",        "mri",         "ultrasound", "biopsy",   "knee",      "hip",
+        "appendix",   "tonsils",   "cataract",    "fracture",    "sprain",     "migraine", "flu",       "cold",
+        "tetanus",    "measles",   "hepatitis",   "rabies",      "polio",      "pollen",   "dust",      "peanuts",
+        "shellfish",  "latex",     "mother",      "father",      "heart",      "stroke",   "cancer",    "smith",
+        "jones",      "dr",        "mrs.",        "ward",        "morning",    "evening",  "daily",     "twice",
+        "10mg",       "20mg",      "500mg",       "left",        "right",      "lower",    "upper",     "acute",
+        "chronic",    "mild",      "severe",      "night",       "sweats",     "vomiting", "diarrhoea", "fever,",
+        "cough,",     "pain,",     "eczema",      "anaemia",     "thyroid",    "kidney",   "liver",     "lung"};
+    static const char* const syllables[] = {"car", "dio", "pul", "mo",  "nar", "gas", "tro", "hep", "a",   "ti",
+                                            "tis", "neu", "ral", "gia", "my",  "al",  "os",  "teo", "der", "ma",
+                                            "col", "on",  "pan", "cre", "as",  "ren", "vas", "cu",  "lar", "pho",
+                                            "bia", "sis", "ec",  "to",  "my",  "lo",  "ph",  "ag",  "ite", "ure"};
     QStringList words;
     QSet<QString> seen;
     for (const char* word : common) {
@@ -126,8 +127,8 @@ void build(Data& data, int items)
     const QDate first(2000, 1, 1);
     for (int i = 0; i < items; ++i) {
         const quint8 type = quint8(random.bounded(8));
-        const QString location = itemFolder + QLatin1String(prefixes[type]) + QString::number(++counters[type]) +
-                                 QStringLiteral(".xml");
+        const QString location =
+            itemFolder + QLatin1String(prefixes[type]) + QString::number(++counters[type]) + QStringLiteral(".xml");
         const QString disease = random.bounded(10) == 0 ? QString::fromLatin1(diseases[random.bounded(4)]) : QString();
         const IndexItem entry(first.addDays(random.bounded(9500)), location, type, disease);
         for (int k = 0; k < kKeywordsPerItem; ++k)
@@ -277,8 +278,8 @@ QList<IndexItem> collect(sqlite3_stmt* statement, bool rowsOnly, qint64* rows)
         if (rowsOnly)
             continue;
         const qint64 day = sqlite3_column_int64(statement, 0);
-        result.append(IndexItem(QDate::fromJulianDay(day), column(statement, 1), quint8(sqlite3_column_int(statement, 2)),
-                                column(statement, 3)));
+        result.append(IndexItem(QDate::fromJulianDay(day), column(statement, 1),
+                                quint8(sqlite3_column_int(statement, 2)), column(statement, 3)));
     }
     sqlite3_reset(statement);
     return result;
@@ -384,7 +385,10 @@ void enginePartial(benchmark::State& state, bool emptyQuery)
     }
     state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
     if (!emptyQuery)
-        state.SetLabel(QStringLiteral("\"%1\": %2 of %3 keys").arg(d.partialQuery).arg(d.partialKeys).arg(d.distinctKeys)
+        state.SetLabel(QStringLiteral("\"%1\": %2 of %3 keys")
+                           .arg(d.partialQuery)
+                           .arg(d.partialKeys)
+                           .arg(d.distinctKeys)
                            .toStdString());
 }
 
@@ -421,7 +425,8 @@ void engineKeys(benchmark::State& state)
 // Collects every benchmark's time per iteration, in microseconds, for the
 // table. With --benchmark_repetitions the fastest repetition is taken, the
 // figure least disturbed by other work on the machine.
-class TableReporter : public benchmark::ConsoleReporter {
+class TableReporter : public benchmark::ConsoleReporter
+{
 public:
     std::map<std::string, double> times;
 
