@@ -282,6 +282,17 @@ void MainWidget::loadEngine()
     engine->load();
 }
 
+void MainWidget::refreshEngine()
+{
+    if (!engine)
+        return;
+    const FileStamp now = FileStamp::of(indexPath());
+    if (!(now == engineStamp)) {
+        engineStamp = now;
+        engine->load();
+    }
+}
+
 void MainWidget::moveToCurrentUser()
 {
     userDir->setPath(rootPath + currentUser);
@@ -319,6 +330,9 @@ void MainWidget::performSearch()
     if (text.isEmpty())
         return;
     searchRan = true;
+    // The forms save the index through engines of their own: an item added
+    // since the last paint must be found too.
+    refreshEngine();
 
     hits->clear();
     hits->append(engine->exactSearch(text));
@@ -411,6 +425,8 @@ void MainWidget::showLinkDisease(IndexItem item)
 
 void MainWidget::performLinkDisease()
 {
+    // Saving a stale index would drop what other windows saved meanwhile.
+    refreshEngine();
     const QList<QString> keys = engine->keys(rememberedItem);
     const IndexItem linked(rememberedItem.date(), rememberedItem.location(), rememberedItem.type(), chosenDisease);
     for (const QString& key : keys) {
@@ -432,13 +448,8 @@ void MainWidget::paintEvent(QPaintEvent* event)
     // Other windows save the index through their own engines; a paint is
     // where the main window catches up with them, but only a changed file is
     // worth reading again.
-    if (engine && searchRan) {
-        const FileStamp now = FileStamp::of(indexPath());
-        if (!(now == engineStamp)) {
-            engineStamp = now;
-            engine->load();
-        }
-    }
+    if (searchRan)
+        refreshEngine();
     setWindowTitle(QLatin1String(titlePrefix) + currentUser);
 }
 

@@ -75,6 +75,8 @@ private:
     QString userFolder() const;
     QString indexPath() const;
     void loadEngine();
+    // Reads the index again when its file changed since the engine last read it.
+    void refreshEngine();
     bool passwordGate();
     void showInScrollArea(QWidget* widget);
     void moveToCurrentUser();

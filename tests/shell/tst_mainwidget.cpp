@@ -48,12 +48,14 @@ private slots:
     void emptySearchChangesNothing();
     void paintReloadsOnlyChangedIndex();
     void paintRestoresTitle();
+    void firstSearchFindsItemSavedSinceStartup();
 
     void gateAskedOncePerLogin();
     void refusedGateRunsNothing();
     void deleteItem_data();
     void deleteItem();
     void linkDiseaseRefilesEveryKeyword();
+    void linkDiseaseKeepsEntriesSavedElsewhere();
     void showLinkDiseaseRemembersTheHit();
     void closingFilterSearchesAgain();
 
@@ -388,6 +390,20 @@ void TestMainWidget::paintReloadsOnlyChangedIndex()
     QCOMPARE(window->engine->exactSearch("memory").size(), 0);
 }
 
+void TestMainWidget::firstSearchFindsItemSavedSinceStartup()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    // Saved through another engine, as the add forms do, before any search
+    // or paint of the main window.
+    const QString path = addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    search(*window, "aspirin");
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), 1);
+    QVERIFY(shows(hits.first(), "Aspirin"));
+    QCOMPARE(window->hits->first().location(), path);
+}
+
 void TestMainWidget::paintRestoresTitle()
 {
     TestHome home;
@@ -511,6 +527,27 @@ void TestMainWidget::linkDiseaseRefilesEveryKeyword()
     QVERIFY(pain.contains(linked));
     QVERIFY(pain.contains(IndexItem(QDate(2026, 3, 4), root + "bob/sym2.xml", 1, QString())));
     QCOMPARE(saved.keys(window->rememberedItem).size(), 0);
+}
+
+void TestMainWidget::linkDiseaseKeepsEntriesSavedElsewhere()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const QString root = home.dataRoot();
+    const QString path = addItem(root, "bob", 1, "sym1.xml", "Chest pain", {"chest"});
+    search(*window, "chest");
+    // A form saves another item while the hit is on screen; no paint comes
+    // between that save and the link.
+    addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+
+    window->rememberedItem = IndexItem(QDate(2026, 3, 4), path, 1, QString());
+    window->chosenDisease = "angina";
+    window->performLinkDisease();
+
+    Engine saved(root + "bob/");
+    saved.load();
+    QCOMPARE(saved.exactSearch("chest"), QList<IndexItem>{IndexItem(QDate(2026, 3, 4), path, 1, "angina")});
+    QCOMPARE(saved.exactSearch("aspirin").size(), 1);
 }
 
 void TestMainWidget::showLinkDiseaseRemembersTheHit()
