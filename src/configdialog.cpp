@@ -1,12 +1,13 @@
 #include "configdialog.h"
 
+#include "records/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 // The configuration file holds the data root as its first word. A root whose
@@ -118,11 +119,5 @@ void ConfigDialog::chooseFile()
 
 bool ConfigDialog::storeRootPath(const QString& root)
 {
-    const QByteArray bytes = encodeRootPath(root);
-    QSaveFile file(configFile->fileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return saveWholeFile(configFile->fileName(), encodeRootPath(root));
 }

@@ -1,7 +1,8 @@
 #include "records/xmlstore.h"
 
+#include "records/savefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace XmlStore
 {
@@ -22,17 +23,7 @@ bool load(const QString& path, QDomDocument& doc)
 
 bool save(const QString& path, const QDomDocument& doc)
 {
-    const QByteArray bytes = doc.toString(1).toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // commit() alone does not notice a flush that failed part way, and would
-    // put the cut-off file in place of the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveWholeFile(path, doc.toString(1).toUtf8());
 }
 
 QDomElement appendText(QDomDocument& doc, QDomNode& parent, const QString& tag, const QString& text)

@@ -1,5 +1,7 @@
 #include "search-engine/engine.h"
 
+#include "records/savefile.h"
+
 #include <QBuffer>
 #include <QByteArrayView>
 #include <QDataStream>
@@ -10,21 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Writes `bytes` as the whole file at `path`; the old file stays whole when
-// anything fails.
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in
-    // write()'s result: a buffered save file would flush part of the bytes at
-    // commit() and still report success with the file cut short.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
 
 // Reads an index file. It accepts and refuses exactly what a version 12
 // QDataStream reading the same records would, but reads the file in pieces
@@ -168,7 +155,7 @@ Engine::Engine(const QString& directory, QObject* parent)
 
 void Engine::create()
 {
-    writeWhole(m_path, QByteArray());
+    saveWholeFile(m_path, QByteArray());
 }
 
 void Engine::load()
@@ -196,7 +183,7 @@ void Engine::save()
     if (!m_damaged.isEmpty() && !keepDamagedFile())
         return;
     QSaveFile file(m_path);
-    // Unbuffered for the same reason as in writeWhole().
+    // Unbuffered for the same reason as in saveWholeFile().
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
 
@@ -243,7 +230,7 @@ bool Engine::keepDamagedFile()
         const QString name = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
         QFile existing(name);
         if (!existing.exists())
-            return writeWhole(name, m_damaged);
+            return saveWholeFile(name, m_damaged);
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == m_damaged)
             return true;
     }

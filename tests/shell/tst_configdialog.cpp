@@ -8,6 +8,7 @@
 
 #include "configdialog.h"
 #include "fatalmessage.h"
+#include "filesizelimit.h"
 #include "fileutil.h"
 #include "modalscript.h"
 #include "shellfixture.h"
@@ -25,6 +26,7 @@ private slots:
     void choiceIsStoredWithFinalSlash();
     void probeLeavesUsersFilesAlone();
     void unwritableChoiceIsRefused();
+    void failedSaveKeepsStoredRoot();
     void cancelledPickerProbesRoot();
     void readRootPath_data();
     void readRootPath();
@@ -124,6 +126,27 @@ void TestConfigDialog::unwritableChoiceIsRefused()
     QCOMPARE(runChoosing(dialog, script), int(QDialog::Rejected));
     QCOMPARE(dialog.findChild<QLineEdit*>()->text(), QStringLiteral("/sys/"));
     QVERIFY(!QFile::exists(ConfigDialog::configFilePath()));
+}
+
+void TestConfigDialog::failedSaveKeepsStoredRoot()
+{
+    TestHome home;
+    const QByteArray old = "/old/root/";
+    QVERIFY(TestFiles::write(ConfigDialog::configFilePath(), old));
+    const QString dir = home.path("a-new-data-root");
+    QVERIFY(QDir().mkpath(dir));
+
+    ModalScript script;
+    script.then(ModalScript::browse()).then(ModalScript::pickDirectory(dir));
+    ConfigDialog dialog;
+    int result = 0;
+    {
+        // The probe writes no byte; the new path is longer than the limit.
+        FileSizeLimit limit(4);
+        result = runChoosing(dialog, script);
+    }
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(TestFiles::read(ConfigDialog::configFilePath()), old);
 }
 
 void TestConfigDialog::cancelledPickerProbesRoot()
