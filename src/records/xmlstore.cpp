@@ -3,6 +3,31 @@
 #include "records/savefile.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
+
+namespace
+{
+
+// The program's files are three levels deep. The DOM needs stack and time in
+// proportion to the nesting, so a damaged file nested thousands of levels
+// deep could otherwise stop the program; such a file counts as unparsable.
+const int kMaxDepth = 256;
+
+bool shallowEnough(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
+}
+
+} // namespace
 
 namespace XmlStore
 {
@@ -15,7 +40,7 @@ bool load(const QString& path, QDomDocument& doc)
     const QByteArray bytes = file.readAll();
     file.close();
     QDomDocument parsed;
-    if (!parsed.setContent(bytes, false))
+    if (!shallowEnough(bytes) || !parsed.setContent(bytes, false))
         return false;
     doc = parsed;
     return true;
