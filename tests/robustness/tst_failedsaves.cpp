@@ -173,6 +173,18 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The folder's entries, less the copies that the save path may leave; each
+// of those must hold `old` whole.
+QStringList withoutCopies(const SavePath& attempt, const QString& folder, const QByteArray& old)
+{
+    QStringList after = entries(folder);
+    for (const QString& copy : attempt.copies) {
+        if (after.removeOne(copy) && TestFiles::read(folder + copy) != old)
+            after.append(copy + QStringLiteral(" (not a whole copy)"));
+    }
+    return after;
+}
+
 } // namespace
 
 // Failure injection for every file the program writes.
@@ -182,6 +194,8 @@ class TestFailedSaves : public QObject {
 private slots:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void unreplaceableFileStays_data();
+    void unreplaceableFileStays();
 };
 
 void TestFailedSaves::failedSaveKeepsOldFile_data()
@@ -226,18 +240,41 @@ void TestFailedSaves::failedSaveKeepsOldFile()
     }
     QCOMPARE(QFileInfo::exists(attempt.file), existed);
     QCOMPARE(TestFiles::read(attempt.file), old);
-    QStringList after = entries(folder);
-    for (const QString& copy : attempt.copies) {
-        if (after.removeOne(copy))
-            QCOMPARE(TestFiles::read(folder + copy), old);
-    }
-    QCOMPARE(after, before);
+    QCOMPARE(withoutCopies(attempt, folder, old), before);
     attempt.checkFailed();
     if (QTest::currentTestFailed())
         return;
 
     attempt.save();
     QCOMPARE(TestFiles::read(attempt.file), wanted);
+}
+
+void TestFailedSaves::unreplaceableFileStays_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString& path : factories().keys())
+        QTest::newRow(qPrintable(path)) << path;
+}
+
+void TestFailedSaves::unreplaceableFileStays()
+{
+    // A folder stands where the file should be: no save may remove it, put
+    // anything in it or leave anything beside it.
+    QFETCH(QString, path);
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(QDir().mkpath(folder));
+    SavePath attempt = factories().value(path)(folder);
+    const QByteArray old = TestFiles::read(attempt.file);
+    QFile::remove(attempt.file);
+    QVERIFY(TestFiles::write(attempt.file + "/marker", "kept"));
+    const QStringList before = entries(folder);
+
+    attempt.save();
+    QVERIFY(QFileInfo(attempt.file).isDir());
+    QCOMPARE(entries(attempt.file), QStringList{"marker"});
+    QCOMPARE(TestFiles::read(attempt.file + "/marker"), QByteArray("kept"));
+    QCOMPARE(withoutCopies(attempt, folder, old), before);
 }
 
 QTEST_GUILESS_MAIN(TestFailedSaves)
