@@ -36,9 +36,11 @@ IdGen::~IdGen()
 
 QString IdGen::generate(FileKind kind)
 {
-    if (kind < 0 || kind >= kKindCount)
+    // Callers may cast any number to the kind; only 0 to 7 name a counter.
+    const int index = int(kind);
+    if (index < 0 || index >= kKindCount)
         return QString();
-    const QString counter = QString::fromLatin1(kKinds[kind].counter);
+    const QString counter = QString::fromLatin1(kKinds[index].counter);
 
     // An empty text means no counter to advance: handing out a number anyway
     // would give every new item of the kind the same path.
@@ -50,13 +52,13 @@ QString IdGen::generate(FileKind kind)
 
     // Past 65535 the numbers come round again; never hand out a path that
     // would overwrite an existing item.
-    const QString path = m_folder + QLatin1String(kKinds[kind].prefix) + number + QStringLiteral(".xml");
+    const QString path = m_folder + QLatin1String(kKinds[index].prefix) + number + QStringLiteral(".xml");
     if (QFileInfo::exists(path))
         return QString();
 
     m_config->setId(counter, number);
     if (m_config->getId(counter) != number)
         return QString();
-    m_ids[kind] = number;
+    m_ids[index] = number;
     return path;
 }
