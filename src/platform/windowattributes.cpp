@@ -28,6 +28,11 @@ void WindowAttributes::setStacked(QWidget* window)
     // manager keeps it over the window that opened it.
     if (!window->isWindow())
         window->setWindowFlags(window->windowFlags() | Qt::Window);
+    // The phone shows a stacked window over the whole screen, which is what
+    // its forms are laid out for: a window sized from its hints alone would
+    // squeeze them (the add hub's tiles hint at no size at all).
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->resize(landscapeSize().expandedTo(window->sizeHint()));
 }
 
 bool WindowAttributes::isLandscape(const QWidget* window)

@@ -12,6 +12,7 @@ class TestPlatform : public QObject {
 private slots:
     void landscapeGivesPhoneShapeOnce();
     void stackedWindowStaysOverItsOpener();
+    void stackedWindowTakesTheScreen();
     void cameraStartLeavesArgumentsAlone();
 };
 
@@ -40,6 +41,27 @@ void TestPlatform::stackedWindowStaysOverItsOpener()
     QVERIFY(opened->isWindow());
     QCOMPARE(opened->parentWidget(), &opener);
     QVERIFY(!WindowAttributes::isStacked(&opener));
+}
+
+void TestPlatform::stackedWindowTakesTheScreen()
+{
+    QWidget opener;
+    // A widget that hints at almost nothing, like the add hub's tiles.
+    auto* small = new QWidget(&opener);
+    WindowAttributes::setStacked(small);
+    QCOMPARE(small->size(), QSize(800, 480));
+
+    // One that needs more than the screen is not cut down to it.
+    auto* large = new QWidget(&opener);
+    large->setMinimumSize(900, 300);
+    WindowAttributes::setStacked(large);
+    QCOMPARE(large->size(), QSize(900, 480));
+
+    // A size already chosen stays.
+    auto* sized = new QWidget(&opener);
+    sized->resize(300, 200);
+    WindowAttributes::setStacked(sized);
+    QCOMPARE(sized->size(), QSize(300, 200));
 }
 
 void TestPlatform::cameraStartLeavesArgumentsAlone()
