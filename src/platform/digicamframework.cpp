@@ -1,11 +1,13 @@
 #include "platform/digicamframework.h"
 
+#include <gst/gst.h>
+
 bool DigiCamFramework::s_initialised = false;
 
 void DigiCamFramework::init(int* argc, char*** argv)
 {
-    (void)argc;
-    (void)argv;
+    // Without GStreamer the camera window still opens; it shows no viewfinder.
+    gst_init_check(argc, argv, nullptr);
     s_initialised = true;
 }
 

@@ -2,10 +2,10 @@
 #define DOVID_DIGICAMFRAMEWORK_H
 
 // Start-up of the camera framework that the report camera window drives.
-// The phone's framework takes the program's argument count and vector so it
-// can consume its own options; the desktop build has no such options and
-// starts its camera pipeline when the camera window opens, so here the call
-// only records that the framework may be used and leaves the arguments alone.
+// The framework takes the program's argument count and vector so that it can
+// consume its own options (GStreamer's "--gst-..." ones); every other
+// argument is left where it is. The camera itself is built only when the
+// camera window opens.
 class DigiCamFramework {
 public:
     static void init(int* argc, char*** argv);

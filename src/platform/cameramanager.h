@@ -1,0 +1,109 @@
+#ifndef DOVID_CAMERAMANAGER_H
+#define DOVID_CAMERAMANAGER_H
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+typedef struct _GstElement GstElement;
+
+// The desktop's camera: a GStreamer camerabin that shows its viewfinder in a
+// window and writes still JPEG pictures. It offers what the phone's camera
+// library gave the report camera window: a build that reports the colour the
+// viewfinder draws over, the library's settings, start and stop, one still
+// picture at a path followed by pictureDone(), and a focus lock.
+//
+// GStreamer reports on its own threads; every report is handed to the thread
+// of this object before anything else sees it, so pictureDone() is always
+// emitted there. Everything of GStreamer that the manager made is stopped and
+// released when it goes.
+//
+// Where the pictures come from and where the viewfinder goes can be chosen
+// from the environment:
+//   DOVID_CAMERA_SOURCE      empty: the first camera device (v4l2src);
+//                            "test" or "test:PATTERN": GStreamer's test picture
+//                            (videotestsrc, a pattern such as "ball")
+//   DOVID_CAMERA_VIEWFINDER  "xvimagesink", "ximagesink" or "fakesink"; by
+//                            default xvimagesink where the X display offers
+//                            XVideo, ximagesink on other X displays, fakesink
+//                            where there is no X window to draw into
+class CameraManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CameraManager(QObject* parent = nullptr);
+    ~CameraManager() override;
+    CameraManager(const CameraManager&) = delete;
+    CameraManager& operator=(const CameraManager&) = delete;
+
+    // Builds the pipeline. `colourKey` receives the viewfinder sink's colour
+    // key as 0xRRGGBB when a sink was built and is left alone otherwise. False
+    // when there is no pipeline: every other call then does nothing.
+    bool build(int* colourKey);
+    bool isBuilt() const;
+    // The viewfinder element in use ("xvimagesink", "ximagesink", "fakesink").
+    QString viewfinderName() const;
+
+    // The phone library's settings. Mode 1 is still pictures, any other mode
+    // video; a zoom is applied up to what the source allows; preview mode 1
+    // posts previews, any other mode does not. Flash, exposure, focus mode,
+    // aspect ratio and resolution have no counterpart on a desktop camera and
+    // are only kept.
+    void setMode(int mode);
+    void setFlashMode(int mode);
+    void setAspectRatioResolution(int aspectRatio, int resolution);
+    void setExposureMode(int mode);
+    void setFocusMode(int mode, bool macro);
+    void setZoom(double zoom);
+    void setPreviewMode(int mode);
+
+    // Starts the viewfinder in the native window `window` (0: no window).
+    void play(WId window);
+    // Stops the viewfinder and drops every picture not yet written; harmless
+    // when stopped.
+    void stop();
+    // True from play() until stop() or a pipeline error.
+    bool isRunning() const;
+
+    // Asks for one still picture at `path`; pictureDone() follows once the
+    // JPEG stands there whole. Without a running viewfinder nothing is taken.
+    void captureStill(const QString& path);
+
+    // Focus lock through the source's photography interface where it has one.
+    void setFocusLock(bool locked);
+    bool isFocusLocked() const;
+
+signals:
+    // A picture has been asked of the pipeline, then its encoding has ended.
+    void captureStarted();
+    void captureEnded();
+    void pictureDone(const QString& path);
+
+private:
+    struct Capture {
+        QString path;
+        QString partPath;
+    };
+
+    // The GStreamer callbacks, which hand their reports to this object's thread.
+    friend struct CameraHooks;
+
+    GstElement* makeViewfinder(int* colourKey);
+    void startPending();
+    void imageDone(const QByteArray& fileName);
+    void pipelineError();
+    void dropCaptures();
+
+    GstElement* m_bin;
+    GstElement* m_source;
+    QString m_viewfinder;
+    bool m_running;
+    bool m_focusLocked;
+    // Asked for but not yet started, then started and not yet written.
+    QList<Capture> m_waiting;
+    QList<Capture> m_started;
+};
+
+#endif

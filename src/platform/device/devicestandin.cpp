@@ -1,0 +1,147 @@
+#include "platform/device/devicestandin.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QSaveFile>
+
+#include "platform/device/haldevice.h"
+#include "platform/device/mcerequest.h"
+
+namespace {
+const char* const launchKeyPath = "/org/freedesktop/Hal/devices/platform_cam_launch";
+const char* const focusKeyPath = "/org/freedesktop/Hal/devices/platform_cam_focus";
+const char* const lensCoverPath = "/org/freedesktop/Hal/devices/platform_cam_shutter";
+} // namespace
+
+DeviceStandIn::DeviceStandIn(const QString& coverFile, bool coverOpen, bool displayOn, QObject* parent)
+    : QObject(parent), m_coverFile(coverFile), m_display(displayOn ? "on" : "off"),
+      m_launch(new HalDevice(false, this)), m_focus(new HalDevice(false, this)),
+      m_cover(new HalDevice(!coverOpen, this)), m_mce(new MceRequest(this))
+{
+    Property::registerTypes();
+    m_mce->setDisplayState(m_display);
+}
+
+bool DeviceStandIn::start(QString* error)
+{
+    writeCoverFile();
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        *error = QStringLiteral("no system bus: ") + bus.lastError().message();
+        return false;
+    }
+    const auto halExports = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals;
+    const bool registered = bus.registerObject(launchKeyPath, m_launch, halExports)
+                            && bus.registerObject(focusKeyPath, m_focus, halExports)
+                            && bus.registerObject(lensCoverPath, m_cover, halExports)
+                            && bus.registerObject("/com/nokia/mce/request", m_mce, QDBusConnection::ExportAllSlots)
+                            && bus.registerObject("/org/mydovid/Device", this, QDBusConnection::ExportAllSlots);
+    if (!registered) {
+        *error = QStringLiteral("cannot register the device objects");
+        return false;
+    }
+    // MCE last: a client that sees it may rely on everything else.
+    for (const char* name : {"org.freedesktop.Hal", "org.mydovid.Device", "com.nokia.mce"}) {
+        if (!bus.registerService(name)) {
+            *error = QStringLiteral("cannot own %1: %2").arg(name, bus.lastError().message());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DeviceStandIn::launchKeyPressed() const
+{
+    return m_launch->state();
+}
+
+bool DeviceStandIn::focusKeyPressed() const
+{
+    return m_focus->state();
+}
+
+bool DeviceStandIn::coverOpen() const
+{
+    return !m_cover->state();
+}
+
+QString DeviceStandIn::displayState() const
+{
+    return m_display;
+}
+
+void DeviceStandIn::SetLaunchKey(bool pressed)
+{
+    m_launch->setState(pressed, true);
+    emit changed();
+}
+
+void DeviceStandIn::SetFocusKey(bool pressed)
+{
+    m_focus->setState(pressed, true);
+    emit changed();
+}
+
+void DeviceStandIn::SetLensCover(bool open)
+{
+    // The file first: whoever hears of the change may read it at once.
+    m_cover->setState(!open, false);
+    writeCoverFile();
+    m_cover->setState(!open, true);
+    emit changed();
+}
+
+void DeviceStandIn::SetDisplay(const QString& state)
+{
+    m_display = state;
+    m_mce->setDisplayState(state);
+    sendDisplaySignal({state});
+    emit changed();
+}
+
+void DeviceStandIn::HoldState(const QString& name, bool value)
+{
+    HalDevice* held = device(name);
+    if (!held)
+        return;
+    held->setState(value, false);
+    if (held == m_cover)
+        writeCoverFile();
+    emit changed();
+}
+
+void DeviceStandIn::SendBareDisplaySignal()
+{
+    sendDisplaySignal({});
+}
+
+HalDevice* DeviceStandIn::device(const QString& name) const
+{
+    if (name == QLatin1String("launch"))
+        return m_launch;
+    if (name == QLatin1String("focus"))
+        return m_focus;
+    if (name == QLatin1String("cover"))
+        return m_cover;
+    return nullptr;
+}
+
+void DeviceStandIn::writeCoverFile()
+{
+    // Whole or not at all, so a reader never sees half a word.
+    QSaveFile file(m_coverFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(m_cover->state() ? "closed\n" : "open\n");
+    file.commit();
+}
+
+void DeviceStandIn::sendDisplaySignal(const QList<QVariant>& arguments)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/com/nokia/mce/signal"),
+                                                     QStringLiteral("com.nokia.mce.signal"),
+                                                     QStringLiteral("display_status_ind"));
+    signal.setArguments(arguments);
+    QDBusConnection::systemBus().send(signal);
+}

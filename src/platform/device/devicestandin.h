@@ -1,0 +1,61 @@
+#ifndef DOVID_DEVICESTANDIN_H
+#define DOVID_DEVICESTANDIN_H
+
+#include <QObject>
+#include <QString>
+
+class HalDevice;
+class MceRequest;
+
+// The phone's camera keys, lens cover and display service on a desktop bus:
+// it owns "org.freedesktop.Hal" and "com.nokia.mce" on the system bus it was
+// started on, serves the launch key, focus key and lens cover devices and the
+// display state, and keeps the lens cover's state file. Tests and scripts
+// drive it through its own object "/org/mydovid/Device" (interface
+// "org.mydovid.Device"); its window drives the same slots.
+class DeviceStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mydovid.Device")
+
+public:
+    DeviceStandIn(const QString& coverFile, bool coverOpen, bool displayOn, QObject* parent = nullptr);
+
+    // Registers the objects and takes the service names; false, with the
+    // reason in `error`, when the bus or a name cannot be had.
+    bool start(QString* error);
+
+    bool launchKeyPressed() const;
+    bool focusKeyPressed() const;
+    bool coverOpen() const;
+    QString displayState() const;
+
+public slots:
+    // Each changes the state and announces it as the phone would.
+    void SetLaunchKey(bool pressed);
+    void SetFocusKey(bool pressed);
+    void SetLensCover(bool open);
+    void SetDisplay(const QString& state);
+    // Changes a device's state without announcing it ("launch", "focus" or
+    // "cover", with HAL's value: true is pressed, or closed for the cover).
+    void HoldState(const QString& device, bool value);
+    // Sends "display_status_ind" without its text.
+    void SendBareDisplaySignal();
+
+signals:
+    void changed();
+
+private:
+    HalDevice* device(const QString& name) const;
+    void writeCoverFile();
+    void sendDisplaySignal(const QList<QVariant>& arguments);
+
+    QString m_coverFile;
+    QString m_display;
+    HalDevice* m_launch;
+    HalDevice* m_focus;
+    HalDevice* m_cover;
+    MceRequest* m_mce;
+};
+
+#endif

@@ -1,0 +1,42 @@
+#include "platform/device/devicewindow.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "platform/device/devicestandin.h"
+
+DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent) : QWidget(parent), m_device(device)
+{
+    setWindowTitle(tr("Phone keys"));
+    auto* launch = new QPushButton(tr("Launch key (take the picture)"));
+    auto* focus = new QPushButton(tr("Focus key (hold)"));
+    m_cover = new QCheckBox(tr("Lens cover open"));
+    m_display = new QCheckBox(tr("Display on"));
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(launch);
+    column->addWidget(focus);
+    column->addWidget(m_cover);
+    column->addWidget(m_display);
+
+    connect(launch, &QPushButton::pressed, device, [device] { device->SetLaunchKey(true); });
+    connect(launch, &QPushButton::released, device, [device] { device->SetLaunchKey(false); });
+    connect(focus, &QPushButton::pressed, device, [device] { device->SetFocusKey(true); });
+    connect(focus, &QPushButton::released, device, [device] { device->SetFocusKey(false); });
+    connect(m_cover, &QCheckBox::toggled, device, &DeviceStandIn::SetLensCover);
+    connect(m_display, &QCheckBox::toggled, device,
+            [device](bool on) { device->SetDisplay(on ? QStringLiteral("on") : QStringLiteral("off")); });
+    connect(device, &DeviceStandIn::changed, this, &DeviceWindow::showState);
+    showState();
+}
+
+void DeviceWindow::showState()
+{
+    // Changes made over the bus show here without being sent again.
+    const QSignalBlocker coverBlocker(m_cover);
+    const QSignalBlocker displayBlocker(m_display);
+    m_cover->setChecked(m_device->coverOpen());
+    m_display->setChecked(m_device->displayState() == QLatin1String("on"));
+}
