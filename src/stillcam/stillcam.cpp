@@ -44,7 +44,7 @@ QDBusConnection StillCam::systemBusConnection()
 
 StillCam::StillCam(QString path, QWidget* parent)
     : QWidget(parent), path(nullptr), frameColour(Qt::white), messageLabel(nullptr), layout(nullptr),
-      manager(nullptr), mce(nullptr), colourKey(0), paused(false)
+      manager(nullptr), mce(nullptr), colourKey(0), paused(false), closed(false)
 {
     setWindowTitle(tr("Take an Image."));
     installEventFilter(this);
@@ -230,6 +230,7 @@ void StillCam::closeEvent(QCloseEvent* event)
 {
     stopViewfinder();
     runDsmetool(QStringLiteral("-t"));
+    closed = true;
     event->accept();
 }
 
@@ -338,6 +339,10 @@ bool StillCam::eventFilter(QObject* object, QEvent* event)
 {
     if (object != this || event->type() != QEvent::ActivationChange)
         return QWidget::eventFilter(object, event);
+    // A window being closed loses its activation too; closing has stopped the
+    // viewfinder and let go of the camera already.
+    if (closed)
+        return true;
     if (!isActiveWindow()) {
         paused = true;
         runDsmetool(QStringLiteral("-t"));

@@ -102,6 +102,9 @@ private:
     QDBusInterface* mce;
     int colourKey;
     bool paused;
+    // Set by the close event: the activation change of the closing window
+    // is not a pause.
+    bool closed;
 };
 
 #endif

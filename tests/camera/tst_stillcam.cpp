@@ -1,0 +1,480 @@
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/cameramanager.h"
+#include "platform/commandrunner.h"
+#include "privatebus.h"
+#include "stillcam/property.h"
+#include "stillcam/stillcam.h"
+
+// The camera window on a private system bus, with the device stand-in playing
+// the phone's keys, lens cover and display, and GStreamer's test picture as
+// its camera. dsmetool is not run: its command lines are recorded.
+class TestStillCam : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void titleAndSize();
+    void dsmetoolRunsBeforeTheCameraIsSetUp();
+    void launchKey_data();
+    void launchKey();
+    void pictureClosesAndDeletesTheWindow();
+    void closingByTheUserTakesNoPicture();
+    void focusKeyColoursTheFrameAndLocks();
+    void focusKeyWhileCapturingLeavesTheLock();
+    void firstFocusPressStartsTheViewfinder();
+    void closingTheCoverClosesTheWindow();
+    void closedCoverAtStartAsksToOpenIt();
+    void displayState_data();
+    void displayState();
+    void activation();
+    void anyEntriesGiveTheSameQuery_data();
+    void anyEntriesGiveTheSameQuery();
+    void failedQueryChangesNothing();
+    void paintingShowsKeyAndFrame();
+    void pausedOrCoveredPaintsNothing();
+    void lateReportFindsNoWindow();
+
+private:
+    StillCam* openCamera(const QString& name);
+    static CameraManager* managerOf(StillCam* camera);
+    void sendPropertyModified(const QString& device, int count, const QList<Property>& entries);
+
+    PrivateBus bus;
+    DeviceProcess device;
+    QTemporaryDir pictures;
+    QStringList commands;
+    // Whether the camera window had its camera when each command ran.
+    QList<bool> cameraBuilt;
+    QWidget* opener = nullptr;
+};
+
+namespace {
+
+const QString launchPath = QStringLiteral("/org/freedesktop/Hal/devices/platform_cam_launch");
+const QString focusPath = QStringLiteral("/org/freedesktop/Hal/devices/platform_cam_focus");
+const QString coverPath = QStringLiteral("/org/freedesktop/Hal/devices/platform_cam_shutter");
+const QString kill = QStringLiteral("/usr/sbin/dsmetool -k /usr/bin/camera-ui");
+const QString terminate = QStringLiteral("/usr/sbin/dsmetool -t /usr/bin/camera-ui");
+
+QRgb pixel(QWidget* widget, int x, int y)
+{
+    return widget->grab().toImage().pixel(x, y);
+}
+
+} // namespace
+
+void TestStillCam::initTestCase()
+{
+    qputenv("DOVID_CAMERA_SOURCE", "test");
+    QVERIFY2(bus.start(), "no private dbus-daemon");
+    QVERIFY(QDBusConnection::systemBus().isConnected());
+    QVERIFY(pictures.isValid());
+    CommandRunner::setRunner([this](const QString& program, const QStringList& arguments) {
+        commands.append((QStringList{program} + arguments).join(QLatin1Char(' ')));
+        cameraBuilt.append(StillCam::instance && StillCam::instance->findChild<CameraManager*>());
+        return 0;
+    });
+}
+
+void TestStillCam::init()
+{
+    qputenv("DOVID_LENS_COVER_FILE", device.coverFile().toLocal8Bit());
+    commands.clear();
+    cameraBuilt.clear();
+    opener = new QWidget;
+}
+
+void TestStillCam::cleanup()
+{
+    delete opener;
+    opener = nullptr;
+    device.stop();
+}
+
+StillCam* TestStillCam::openCamera(const QString& name)
+{
+    return StillCam::openOn(pictures.filePath(name), opener);
+}
+
+CameraManager* TestStillCam::managerOf(StillCam* camera)
+{
+    return camera->findChild<CameraManager*>();
+}
+
+void TestStillCam::sendPropertyModified(const QString& devicePath, int count, const QList<Property>& entries)
+{
+    QDBusMessage signal =
+        QDBusMessage::createSignal(devicePath, QStringLiteral("org.freedesktop.Hal.Device"), "PropertyModified");
+    signal << count << QVariant::fromValue(entries);
+    QVERIFY(QDBusConnection::systemBus().send(signal));
+}
+
+void TestStillCam::titleAndSize()
+{
+    QVERIFY(device.start());
+    StillCam camera(pictures.filePath("t.jpg"), nullptr);
+    QCOMPARE(camera.windowTitle(), QStringLiteral("Take an Image."));
+    QCOMPARE(camera.sizeHint(), QSize(800, 600));
+    QCOMPARE(camera.minimumSizeHint(), QSize(800, 600));
+}
+
+void TestStillCam::dsmetoolRunsBeforeTheCameraIsSetUp()
+{
+    QVERIFY(device.start());
+    {
+        StillCam camera(pictures.filePath("d.jpg"), nullptr);
+        QCOMPARE(commands, QStringList{kill});
+        QCOMPARE(cameraBuilt, QList<bool>{false});
+        QCOMPARE(StillCam::instance.data(), &camera);
+    }
+    // The destructor lets the platform's camera program have the camera back.
+    QCOMPARE(commands, (QStringList{kill, terminate}));
+    QVERIFY(StillCam::instance.isNull());
+}
+
+void TestStillCam::launchKey_data()
+{
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("reads released") << false;
+    QTest::newRow("reads pressed") << true;
+}
+
+void TestStillCam::launchKey()
+{
+    QFETCH(bool, pressed);
+    QVERIFY(device.start());
+    const QString path = pictures.filePath(QStringLiteral("launch-%1.jpg").arg(pressed));
+    auto* camera = new StillCam(path, opener);
+    QSignalSpy done(camera, &StillCam::done);
+    QTRY_VERIFY(managerOf(camera)->isRunning());
+    // The signal alone says nothing: the window asks the key's state.
+    QVERIFY(device.holdState("launch", pressed));
+    sendPropertyModified(launchPath, 1, {Property{"button.state.value", false, false}});
+    if (pressed) {
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+        QVERIFY(!QImage(path).isNull());
+        QVERIFY(!StillCam::capturing);
+        QVERIFY(!managerOf(camera)->isRunning());
+    } else {
+        QTest::qWait(1500);
+        QCOMPARE(done.size(), 0);
+        QVERIFY(!StillCam::capturing);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(managerOf(camera)->isRunning());
+    }
+}
+
+void TestStillCam::pictureClosesAndDeletesTheWindow()
+{
+    QVERIFY(device.start());
+    const QString path = pictures.filePath("report.jpg");
+    QPointer<StillCam> camera = openCamera("report.jpg");
+    QVERIFY(camera->isVisible());
+    QVERIFY(camera->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(camera->parentWidget(), opener);
+    QSignalSpy done(camera.data(), &StillCam::done);
+    QTRY_VERIFY(managerOf(camera)->isRunning());
+    // The window asks the key's state when it hears of a change: a press is
+    // seen while the key is held.
+    QVERIFY(device.setLaunchKey(true));
+    QTRY_VERIFY(StillCam::capturing);
+    QVERIFY(device.setLaunchKey(false));
+    QTRY_VERIFY_WITH_TIMEOUT(camera.isNull(), 20000);
+    QCOMPARE(done.size(), 1);
+    QImage picture(path);
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() > 0 && picture.height() > 0);
+    // Built, closed, deleted.
+    QCOMPARE(commands, (QStringList{kill, terminate, terminate}));
+}
+
+void TestStillCam::closingByTheUserTakesNoPicture()
+{
+    QVERIFY(device.start());
+    QPointer<StillCam> camera = openCamera("closed.jpg");
+    QTRY_VERIFY(managerOf(camera)->isRunning());
+    CameraManager* manager = managerOf(camera);
+    QSignalSpy done(camera.data(), &StillCam::done);
+    QVERIFY(camera->close());
+    QVERIFY(!manager->isRunning());
+    QCOMPARE(commands, (QStringList{kill, terminate}));
+    QTRY_VERIFY(camera.isNull());
+    QCOMPARE(commands, (QStringList{kill, terminate, terminate}));
+    QCOMPARE(done.size(), 0);
+    QVERIFY(QDir(pictures.path()).entryList({"closed.jpg*"}, QDir::Files).isEmpty());
+}
+
+void TestStillCam::focusKeyColoursTheFrameAndLocks()
+{
+    QVERIFY(device.start());
+    StillCam* camera = openCamera("focus.jpg");
+    CameraManager* manager = managerOf(camera);
+    QCOMPARE(pixel(camera, 375, 165), QColor(Qt::white).rgb());
+    QVERIFY(device.setFocusKey(true));
+    QTRY_VERIFY(manager->isFocusLocked());
+    QCOMPARE(pixel(camera, 375, 165), QColor(Qt::green).rgb());
+    QVERIFY(device.setFocusKey(false));
+    QTRY_VERIFY(!manager->isFocusLocked());
+    QCOMPARE(pixel(camera, 375, 165), QColor(Qt::white).rgb());
+}
+
+void TestStillCam::focusKeyWhileCapturingLeavesTheLock()
+{
+    QVERIFY(device.start());
+    StillCam* camera = openCamera("busy.jpg");
+    CameraManager* manager = managerOf(camera);
+    StillCam::capturing = true;
+    QVERIFY(device.setFocusKey(true));
+    QTRY_COMPARE(pixel(camera, 375, 165), QColor(Qt::green).rgb());
+    QVERIFY(!manager->isFocusLocked());
+    StillCam::capturing = false;
+    QVERIFY(device.setFocusKey(true));
+    QTRY_VERIFY(manager->isFocusLocked());
+    StillCam::capturing = true;
+    QVERIFY(device.setFocusKey(false));
+    QTRY_COMPARE(pixel(camera, 375, 165), QColor(Qt::white).rgb());
+    QVERIFY(manager->isFocusLocked());
+    StillCam::capturing = false;
+}
+
+void TestStillCam::firstFocusPressStartsTheViewfinder()
+{
+    // With the display off, nothing else starts the viewfinder.
+    QVERIFY(device.start("open", "off"));
+    StillCam* camera = openCamera("first.jpg");
+    CameraManager* manager = managerOf(camera);
+    QVERIFY(!StillCam::focusStartDone);
+    QTest::qWait(300);
+    QVERIFY(!manager->isRunning());
+    QVERIFY(device.setFocusKey(true));
+    QTRY_VERIFY(manager->isRunning());
+    QVERIFY(StillCam::focusStartDone);
+    // Only the first press starts it.
+    manager->stop();
+    QVERIFY(device.setFocusKey(false));
+    QVERIFY(device.setFocusKey(true));
+    QTRY_VERIFY(manager->isFocusLocked());
+    QVERIFY(!manager->isRunning());
+}
+
+void TestStillCam::closingTheCoverClosesTheWindow()
+{
+    QVERIFY(device.start());
+    QPointer<StillCam> camera = openCamera("cover.jpg");
+    QTRY_VERIFY(managerOf(camera)->isRunning());
+    QVERIFY(device.setLensCover(false));
+    QTRY_VERIFY(camera.isNull());
+    QCOMPARE(commands, (QStringList{kill, terminate, terminate}));
+}
+
+void TestStillCam::closedCoverAtStartAsksToOpenIt()
+{
+    QVERIFY(device.start("closed", "on"));
+    StillCam* camera = openCamera("shut.jpg");
+    CameraManager* manager = managerOf(camera);
+    auto* notice = camera->findChild<QLabel*>();
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->text().contains("Please open the shutter"));
+    QCOMPARE(notice->textFormat(), Qt::RichText);
+    // The display's "on" came, but the cover is closed.
+    QTest::qWait(300);
+    QVERIFY(!manager->isRunning());
+    QVERIFY(StillCam::focusStartDone);
+
+    QVERIFY(device.setLensCover(true));
+    QTRY_VERIFY(manager->isRunning());
+    QVERIFY(!notice->isVisible());
+}
+
+void TestStillCam::displayState_data()
+{
+    QTest::addColumn<bool>("coverOpen");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("bare");
+    QTest::addColumn<bool>("runsAfterwards");
+    QTest::newRow("on, cover open") << true << "on" << false << true;
+    QTest::newRow("on, cover closed") << false << "on" << false << false;
+    QTest::newRow("dimmed") << true << "dimmed" << false << false;
+    QTest::newRow("empty") << true << "" << false << false;
+    QTest::newRow("no text") << true << "" << true << false;
+}
+
+void TestStillCam::displayState()
+{
+    QFETCH(bool, coverOpen);
+    QFETCH(QString, state);
+    QFETCH(bool, bare);
+    QFETCH(bool, runsAfterwards);
+    QVERIFY(device.start());
+    StillCam* camera = openCamera("display.jpg");
+    CameraManager* manager = managerOf(camera);
+    QTRY_VERIFY(manager->isRunning());
+    QVERIFY(device.setDisplay("off"));
+    QTRY_VERIFY(!manager->isRunning());
+    // The cover file alone changes, with no HAL signal.
+    QVERIFY(device.holdState("cover", !coverOpen));
+    if (bare)
+        QVERIFY(device.sendBareDisplaySignal());
+    else
+        QVERIFY(device.setDisplay(state));
+    if (runsAfterwards) {
+        QTRY_VERIFY(manager->isRunning());
+    } else {
+        QTest::qWait(300);
+        QVERIFY(!manager->isRunning());
+    }
+    // Something else that runs stays running.
+    manager->play(0);
+    if (!bare && state != "on")
+        QVERIFY(device.setDisplay(state));
+    QTest::qWait(200);
+    QVERIFY(manager->isRunning());
+}
+
+void TestStillCam::activation()
+{
+    QVERIFY(device.start());
+    StillCam* camera = openCamera("active.jpg");
+    CameraManager* manager = managerOf(camera);
+    QTRY_VERIFY(manager->isRunning());
+    commands.clear();
+
+    QApplication::setActiveWindow(camera);
+    QTRY_VERIFY(camera->isActiveWindow());
+    // Active and not paused: nothing happens, and the event is still taken.
+    QEvent change(QEvent::ActivationChange);
+    QVERIFY(camera->eventFilter(camera, &change));
+    QVERIFY(commands.isEmpty());
+    QVERIFY(manager->isRunning());
+    // Other events and other objects' events pass.
+    QEvent other(QEvent::Show);
+    QVERIFY(!camera->eventFilter(camera, &other));
+    QVERIFY(!camera->eventFilter(opener, &change));
+
+    QApplication::setActiveWindow(opener);
+    QTRY_VERIFY(!camera->isActiveWindow());
+    QTRY_COMPARE(commands, QStringList{terminate});
+    QVERIFY(!manager->isRunning());
+
+    QApplication::setActiveWindow(camera);
+    QTRY_COMPARE(commands, (QStringList{terminate, kill}));
+    QVERIFY(manager->isRunning());
+}
+
+void TestStillCam::anyEntriesGiveTheSameQuery_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<Property>>("entries");
+    QTest::newRow("none") << 0 << QList<Property>{};
+    QTest::newRow("other keys") << 2
+                                << QList<Property>{Property{"battery.level", true, false},
+                                                   Property{"", false, true}};
+    QTest::newRow("count disagrees") << 7 << QList<Property>{Property{"button.state.value", true, true}};
+}
+
+void TestStillCam::anyEntriesGiveTheSameQuery()
+{
+    QFETCH(int, count);
+    QFETCH(QList<Property>, entries);
+    QVERIFY(device.start());
+    StillCam* camera = openCamera("entries.jpg");
+    CameraManager* manager = managerOf(camera);
+    QVERIFY(device.holdState("focus", true));
+    sendPropertyModified(focusPath, count, entries);
+    QTRY_VERIFY(manager->isFocusLocked());
+    QCOMPARE(pixel(camera, 375, 165), QColor(Qt::green).rgb());
+}
+
+void TestStillCam::failedQueryChangesNothing()
+{
+    QVERIFY(device.start("open", "off"));
+    QPointer<StillCam> camera = openCamera("nohal.jpg");
+    CameraManager* manager = managerOf(camera);
+    device.stop();
+    // HAL is gone: every query fails, and no answer is read as "released" or "open".
+    sendPropertyModified(coverPath, 1, {});
+    sendPropertyModified(focusPath, 1, {});
+    sendPropertyModified(launchPath, 1, {});
+    QTest::qWait(500);
+    QVERIFY(camera);
+    QVERIFY(!manager->isRunning());
+    QVERIFY(!manager->isFocusLocked());
+    QVERIFY(!StillCam::capturing);
+    QVERIFY(!StillCam::focusStartDone);
+    QCOMPARE(pixel(camera, 375, 165), QColor(Qt::white).rgb());
+}
+
+void TestStillCam::paintingShowsKeyAndFrame()
+{
+    QVERIFY(device.start());
+    StillCam* camera = openCamera("paint.jpg");
+    QVERIFY(!camera->findChild<QLabel*>());
+    const QImage shot = camera->grab().toImage();
+    // The test build draws no viewfinder: its colour key is black.
+    const QRgb key = qRgb(0, 0, 0);
+    const QRgb white = QColor(Qt::white).rgb();
+    QCOMPARE(shot.pixel(10, 10), key);
+    QCOMPARE(shot.pixel(camera->width() - 1, camera->height() - 1), key);
+    QCOMPARE(shot.pixel(425, 200), key);
+    // The frame's outline: x 375 to 475, y 165 to 240.
+    for (const QPoint& corner : {QPoint(375, 165), QPoint(475, 165), QPoint(375, 240), QPoint(475, 240),
+                                 QPoint(425, 165), QPoint(375, 200)})
+        QCOMPARE(shot.pixel(corner), white);
+    QCOMPARE(shot.pixel(374, 164), key);
+    QCOMPARE(shot.pixel(476, 241), key);
+    QCOMPARE(shot.pixel(376, 166), key);
+}
+
+void TestStillCam::pausedOrCoveredPaintsNothing()
+{
+    QVERIFY(device.start());
+    StillCam* camera = openCamera("nopaint.jpg");
+    const QRgb background = camera->palette().color(QPalette::Window).rgb();
+    QVERIFY(background != qRgb(0, 0, 0));
+    QCOMPARE(pixel(camera, 10, 10), qRgb(0, 0, 0));
+
+    // Covered: the file says so, whatever else happened.
+    QVERIFY(device.holdState("cover", true));
+    QCOMPARE(pixel(camera, 10, 10), background);
+    QVERIFY(pixel(camera, 375, 165) != QColor(Qt::white).rgb());
+    QVERIFY(device.holdState("cover", false));
+    QCOMPARE(pixel(camera, 10, 10), qRgb(0, 0, 0));
+
+    QApplication::setActiveWindow(camera);
+    QTRY_VERIFY(camera->isActiveWindow());
+    QApplication::setActiveWindow(opener);
+    QTRY_VERIFY(!camera->isActiveWindow());
+    QCOMPARE(pixel(camera, 10, 10), background);
+    QVERIFY(pixel(camera, 375, 165) != QColor(Qt::white).rgb());
+}
+
+void TestStillCam::lateReportFindsNoWindow()
+{
+    QVERIFY(device.start());
+    CameraManager other;
+    QPointer<StillCam> camera = new StillCam(pictures.filePath("late.jpg"), nullptr);
+    delete camera.data();
+    QVERIFY(StillCam::instance.isNull());
+    // A report that comes after its window went reaches nobody.
+    StillCam::capturing = true;
+    StillCam::captureDone(&other, pictures.filePath("late.jpg"), nullptr);
+    QVERIFY(!StillCam::capturing);
+}
+
+QTEST_MAIN(TestStillCam)
+#include "tst_stillcam.moc"
