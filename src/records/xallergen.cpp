@@ -28,7 +28,7 @@ XAllergen::XAllergen(Allergen* allergen, const QString& path, QObject* parent)
 {
 }
 
-void XAllergen::write()
+bool XAllergen::write()
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("Allergen"));
@@ -38,14 +38,14 @@ void XAllergen::write()
     XmlStore::appendText(doc, root, QStringLiteral("date"), XmlStore::dateText(m_allergen->date()));
     const bool isDrug = m_allergen->type() == Allergen::Drug;
     XmlStore::appendText(doc, root, QStringLiteral("drugid"), isDrug ? m_allergen->drugId() : QStringLiteral("n/a"));
-    XmlStore::save(m_path, doc);
+    return XmlStore::save(m_path, doc);
 }
 
-void XAllergen::read()
+bool XAllergen::read()
 {
     QDomDocument doc;
     if (!XmlStore::load(m_path, doc))
-        return;
+        return false;
     const QList<QDomNode> field = XmlStore::fields(doc, 4);
     m_allergen->setName(XmlStore::text(field[0]));
     const int type = typeFromText(XmlStore::text(field[1]));
@@ -54,4 +54,5 @@ void XAllergen::read()
     // Other kinds store "n/a" here; their drug id is not the file's to change.
     if (type == Allergen::Drug)
         m_allergen->setDrugId(XmlStore::text(field[3]));
+    return true;
 }

@@ -15,10 +15,12 @@ public:
     // The record stays the caller's; it must outlive this object.
     XAllergen(Allergen* allergen, const QString& path, QObject* parent = nullptr);
 
-    // Replaces the file with the record; an unwritable file stays as it was.
-    void write();
-    // Fills the record from the file; a missing or unparsable file leaves it untouched.
-    void read();
+    // Replaces the file with the record; false, with the file as it was, when
+    // it cannot be written.
+    bool write();
+    // Fills the record from the file; false, with the record untouched, when the
+    // file is missing or unparsable.
+    bool read();
 
 private:
     Allergen* m_allergen;

@@ -8,7 +8,7 @@ XAppointment::XAppointment(Appointment* appointment, const QString& path, QObjec
 {
 }
 
-void XAppointment::write()
+bool XAppointment::write()
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("appointment"));
@@ -43,14 +43,14 @@ void XAppointment::write()
         investigations.append(link.file);
     XmlStore::appendLinks(doc, root, QStringLiteral("investigationadvised"), investigations);
 
-    XmlStore::save(m_path, doc);
+    return XmlStore::save(m_path, doc);
 }
 
-void XAppointment::read()
+bool XAppointment::read()
 {
     QDomDocument doc;
     if (!XmlStore::load(m_path, doc))
-        return;
+        return false;
     const QList<QDomNode> field = XmlStore::fields(doc, 7);
     m_appointment->setName(XmlStore::text(field[0]));
     m_appointment->setDate(XmlStore::toDate(XmlStore::text(field[1])));
@@ -82,4 +82,5 @@ void XAppointment::read()
         m_appointment->addSurgery(SurgeryLink{file});
     for (const QString& file : XmlStore::childTexts(field[6]))
         m_appointment->addInvestigation(InvestigationLink{file});
+    return true;
 }

@@ -8,22 +8,23 @@ XFamilyHistory::XFamilyHistory(FamilyHistory* history, const QString& path, QObj
 {
 }
 
-void XFamilyHistory::write()
+bool XFamilyHistory::write()
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("familyhistory"));
     doc.appendChild(root);
     XmlStore::appendText(doc, root, QStringLiteral("name"), m_history->name());
     XmlStore::appendText(doc, root, QStringLiteral("members"), QString::number(m_history->members()));
-    XmlStore::save(m_path, doc);
+    return XmlStore::save(m_path, doc);
 }
 
-void XFamilyHistory::read()
+bool XFamilyHistory::read()
 {
     QDomDocument doc;
     if (!XmlStore::load(m_path, doc))
-        return;
+        return false;
     const QList<QDomNode> field = XmlStore::fields(doc, 2);
     m_history->setName(XmlStore::text(field[0]));
     m_history->setMembers(quint8(XmlStore::toUnsigned(XmlStore::text(field[1]), 8)));
+    return true;
 }

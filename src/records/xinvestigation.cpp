@@ -8,7 +8,7 @@ XInvestigation::XInvestigation(Investigation* investigation, const QString& path
 {
 }
 
-void XInvestigation::write()
+bool XInvestigation::write()
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("investigation"));
@@ -19,14 +19,14 @@ void XInvestigation::write()
     XmlStore::appendText(doc, root, QStringLiteral("details"), m_investigation->details());
     XmlStore::appendText(doc, root, QStringLiteral("report"), m_investigation->report());
     XmlStore::appendLinks(doc, root, QStringLiteral("linkedto"), m_investigation->links());
-    XmlStore::save(m_path, doc);
+    return XmlStore::save(m_path, doc);
 }
 
-void XInvestigation::read()
+bool XInvestigation::read()
 {
     QDomDocument doc;
     if (!XmlStore::load(m_path, doc))
-        return;
+        return false;
     const QList<QDomNode> field = XmlStore::fields(doc, 6);
     m_investigation->setDate(XmlStore::toDate(XmlStore::text(field[0])));
     m_investigation->setTime(XmlStore::toTime(XmlStore::text(field[1])));
@@ -35,4 +35,5 @@ void XInvestigation::read()
     m_investigation->setReport(XmlStore::text(field[4]));
     for (const QString& appointment : XmlStore::childTexts(field[5]))
         m_investigation->addLink(appointment);
+    return true;
 }

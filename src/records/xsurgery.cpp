@@ -8,7 +8,7 @@ XSurgery::XSurgery(Surgery* surgery, const QString& path, QObject* parent)
 {
 }
 
-void XSurgery::write()
+bool XSurgery::write()
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("surgery"));
@@ -16,17 +16,18 @@ void XSurgery::write()
     XmlStore::appendText(doc, root, QStringLiteral("date"), XmlStore::dateText(m_surgery->date()));
     XmlStore::appendText(doc, root, QStringLiteral("details"), m_surgery->details());
     XmlStore::appendLinks(doc, root, QStringLiteral("linkedto"), m_surgery->links());
-    XmlStore::save(m_path, doc);
+    return XmlStore::save(m_path, doc);
 }
 
-void XSurgery::read()
+bool XSurgery::read()
 {
     QDomDocument doc;
     if (!XmlStore::load(m_path, doc))
-        return;
+        return false;
     const QList<QDomNode> field = XmlStore::fields(doc, 3);
     m_surgery->setDate(XmlStore::toDate(XmlStore::text(field[0])));
     m_surgery->setDetails(XmlStore::text(field[1]));
     for (const QString& appointment : XmlStore::childTexts(field[2]))
         m_surgery->addLink(appointment);
+    return true;
 }

@@ -8,7 +8,7 @@ XSymptom::XSymptom(Symptom* symptom, const QString& path, QObject* parent)
 {
 }
 
-void XSymptom::write()
+bool XSymptom::write()
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("symptom"));
@@ -16,17 +16,18 @@ void XSymptom::write()
     XmlStore::appendText(doc, root, QStringLiteral("description"), m_symptom->description());
     XmlStore::appendText(doc, root, QStringLiteral("characteristics"), m_symptom->characteristics());
     XmlStore::appendLinks(doc, root, QStringLiteral("linkedto"), m_symptom->links());
-    XmlStore::save(m_path, doc);
+    return XmlStore::save(m_path, doc);
 }
 
-void XSymptom::read()
+bool XSymptom::read()
 {
     QDomDocument doc;
     if (!XmlStore::load(m_path, doc))
-        return;
+        return false;
     const QList<QDomNode> field = XmlStore::fields(doc, 3);
     m_symptom->setDescription(XmlStore::text(field[0]));
     m_symptom->setCharacteristics(XmlStore::text(field[1]));
     for (const QString& appointment : XmlStore::childTexts(field[2]))
         m_symptom->addLink(appointment);
+    return true;
 }

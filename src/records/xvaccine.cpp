@@ -8,7 +8,7 @@ XVaccine::XVaccine(Vaccine* vaccine, const QString& path, QObject* parent)
 {
 }
 
-void XVaccine::write()
+bool XVaccine::write()
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("Vaccine"));
@@ -16,16 +16,17 @@ void XVaccine::write()
     XmlStore::appendText(doc, root, QStringLiteral("name"), m_vaccine->name());
     XmlStore::appendText(doc, root, QStringLiteral("validity"), QString::number(m_vaccine->validity()));
     XmlStore::appendText(doc, root, QStringLiteral("date"), XmlStore::dateText(m_vaccine->date()));
-    XmlStore::save(m_path, doc);
+    return XmlStore::save(m_path, doc);
 }
 
-void XVaccine::read()
+bool XVaccine::read()
 {
     QDomDocument doc;
     if (!XmlStore::load(m_path, doc))
-        return;
+        return false;
     const QList<QDomNode> field = XmlStore::fields(doc, 3);
     m_vaccine->setName(XmlStore::text(field[0]));
     m_vaccine->setValidity(quint16(XmlStore::toUnsigned(XmlStore::text(field[1]), 16)));
     m_vaccine->setDate(XmlStore::toDate(XmlStore::text(field[2])));
+    return true;
 }

@@ -178,14 +178,14 @@ void Engine::load()
     m_index = std::move(index);
 }
 
-void Engine::save()
+bool Engine::save()
 {
     if (!m_damaged.isEmpty() && !keepDamagedFile())
-        return;
+        return false;
     QSaveFile file(m_path);
     // Unbuffered for the same reason as in saveWholeFile().
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return;
+        return false;
 
     // The file is written from the last pair back to the first, so that
     // reading it with multi-insertion gives each key its entries back newest
@@ -214,11 +214,12 @@ void Engine::save()
     for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
         out << (*it).key() << (*it).value();
         if (buffer.pos() >= pieceSize && !flush())
-            return;
+            return false;
     }
     if (out.status() != QDataStream::Ok || !flush() || !file.commit())
-        return;
+        return false;
     m_damaged.clear();
+    return true;
 }
 
 bool Engine::keepDamagedFile()

@@ -29,8 +29,8 @@ public:
     // Rewrites the file with the whole index in memory. The bytes of a file
     // that failed to load are first kept beside it as "index.damaged" (or
     // "index.damaged.N" when that name holds other bytes); when they cannot
-    // be kept, nothing is written.
-    void save();
+    // be kept, nothing is written. True when the new file is in place.
+    bool save();
 
     // One more pair, even when an equal one is present already.
     void addItem(const QString& key, const IndexItem& entry);

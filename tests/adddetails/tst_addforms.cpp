@@ -12,6 +12,7 @@
 #include "fileutil.h"
 #include "formprobe.h"
 #include "indexfile.h"
+#include "search-engine/engine.h"
 #include "testhome.h"
 #include "ui/Allergen/add/addallergenwid.h"
 #include "ui/Drug/add/adddrugwid.h"
@@ -130,6 +131,7 @@ private slots:
     void noNewPathSavesNothing_data();
     void noNewPathSavesNothing();
     void failedItemWriteAddsNoEntry();
+    void failedIndexSaveKeepsNoItem();
     void resetRestoresInitialFields_data();
     void resetRestoresInitialFields();
     void numberFieldsRange_data();
@@ -462,6 +464,36 @@ void TestAddForms::failedItemWriteAddsNoEntry()
     QCOMPARE(shownErrors(&form).size(), 1);
     QVERIFY(form.isVisible());
     QVERIFY(filesIn(folder).isEmpty());
+}
+
+// An item that no search could find must not be left behind: when the index
+// cannot be saved, the new item file goes again and the old index stays.
+void TestAddForms::failedIndexSaveKeepsNoItem()
+{
+    TestHome home;
+    const QString folder = makeUserFolder(home.dataRoot());
+    {
+        Engine engine(folder + "/");
+        for (int i = 0; i < 200; ++i)
+            engine.addItem(QStringLiteral("key%1").arg(i), IndexItem(QDate(2011, 1, 1), folder + "/sym1.xml", 1, ""));
+        QVERIFY(engine.save());
+    }
+    const QByteArray index = TestFiles::read(folder + "/index");
+    QVERIFY(index.size() > 4000);
+
+    AddDrugWid form(folder);
+    form.show();
+    textLine(&form)->setText("aspirin");
+    {
+        FileSizeLimit limit(4000);
+        clickSave(&form);
+    }
+
+    QCOMPARE(counter(home.dataRoot(), "drug"), QString("1"));
+    QCOMPARE(shownErrors(&form).size(), 1);
+    QVERIFY(form.isVisible());
+    QCOMPARE(filesIn(folder), QStringList{"index"});
+    QCOMPARE(TestFiles::read(folder + "/index"), index);
 }
 
 void TestAddForms::resetRestoresInitialFields_data()

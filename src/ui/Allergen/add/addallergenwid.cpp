@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "adddetails/additemsave.h"
+#include "ui/ItemSave/itemsave.h"
 #include "records/allergen.h"
 #include "records/xallergen.h"
 #include "search-engine/widgets/itembutton.h"
@@ -33,11 +33,11 @@ void AddAllergenWid::performReset()
 
 void AddAllergenWid::performSave()
 {
-    if (AddItemSave::refuseEmpty(this, nameRow->text(), tr("Please enter the allergen name")))
+    if (ItemSave::refuseEmpty(this, nameRow->text(), tr("Please enter the allergen name")))
         return;
     // An allergen's index entry has no disease at all (a null text), unlike
     // the other kinds' empty one.
-    const bool saved = AddItemSave::saveNewItem<Allergen, XAllergen>(
+    const bool saved = ItemSave::saveNewItem<Allergen, XAllergen>(
         this, userFolder, IdGen::Allergen, ItemButton::AllergenItem, QString(),
         [this](Allergen* allergen) {
             allergen->setDate(QDate::currentDate());

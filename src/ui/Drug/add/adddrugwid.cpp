@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "adddetails/additemsave.h"
+#include "ui/ItemSave/itemsave.h"
 #include "records/drug.h"
 #include "records/xdrug.h"
 #include "search-engine/widgets/itembutton.h"
@@ -41,9 +41,9 @@ AddDrugWid::AddDrugWid(const QString& userFolder, QWidget* parent) : QWidget(par
 
 void AddDrugWid::performSave()
 {
-    if (AddItemSave::refuseEmpty(this, nameEdit->text(), tr("Please enter the name of the drug")))
+    if (ItemSave::refuseEmpty(this, nameEdit->text(), tr("Please enter the name of the drug")))
         return;
-    const bool saved = AddItemSave::saveNewItem<Drug, XDrug>(
+    const bool saved = ItemSave::saveNewItem<Drug, XDrug>(
         this, userFolder, IdGen::Drug, ItemButton::DrugItem, QStringLiteral(""),
         [this](Drug* drug) {
             drug->setName(nameEdit->text());

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "adddetails/additemsave.h"
+#include "ui/ItemSave/itemsave.h"
 #include "records/familyhistory.h"
 #include "records/xfamilyhistory.h"
 #include "search-engine/widgets/itembutton.h"
@@ -44,9 +44,9 @@ AddFamilyHistoryWid::AddFamilyHistoryWid(const QString& userFolder, QWidget* par
 
 void AddFamilyHistoryWid::performSave()
 {
-    if (AddItemSave::refuseEmpty(this, nameEdit->text(), tr("Please enter the disease name")))
+    if (ItemSave::refuseEmpty(this, nameEdit->text(), tr("Please enter the disease name")))
         return;
-    const bool saved = AddItemSave::saveNewItem<FamilyHistory, XFamilyHistory>(
+    const bool saved = ItemSave::saveNewItem<FamilyHistory, XFamilyHistory>(
         this, userFolder, IdGen::FamilyHistory, ItemButton::FamilyHistoryItem, QStringLiteral(""),
         [this](FamilyHistory* history) {
             history->setName(nameEdit->text());

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "adddetails/additemsave.h"
+#include "ui/ItemSave/itemsave.h"
 #include "records/surgery.h"
 #include "records/xsurgery.h"
 #include "search-engine/widgets/itembutton.h"
@@ -51,9 +51,9 @@ void AddSurgeryWid::reset_function()
 
 void AddSurgeryWid::perform_save()
 {
-    if (AddItemSave::refuseEmpty(this, details(), tr("Please enter the details")))
+    if (ItemSave::refuseEmpty(this, details(), tr("Please enter the details")))
         return;
-    const bool saved = AddItemSave::saveNewItem<Surgery, XSurgery>(
+    const bool saved = ItemSave::saveNewItem<Surgery, XSurgery>(
         this, userFolder, IdGen::Surgery, ItemButton::SurgeryItem, QStringLiteral(""),
         [this](Surgery* record) {
             surgery = record;

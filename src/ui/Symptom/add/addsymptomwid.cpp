@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "adddetails/additemsave.h"
+#include "ui/ItemSave/itemsave.h"
 #include "records/symptom.h"
 #include "records/xsymptom.h"
 #include "search-engine/widgets/itembutton.h"
@@ -37,9 +37,9 @@ AddSymptomWid::AddSymptomWid(const QString& userFolder, QWidget* parent)
 
 void AddSymptomWid::perform_save()
 {
-    if (AddItemSave::refuseEmpty(this, characteristicsEdit->text(), tr("Please enter the characteristics")))
+    if (ItemSave::refuseEmpty(this, characteristicsEdit->text(), tr("Please enter the characteristics")))
         return;
-    const bool saved = AddItemSave::saveNewItem<Symptom, XSymptom>(
+    const bool saved = ItemSave::saveNewItem<Symptom, XSymptom>(
         this, userFolder, IdGen::Symptom, ItemButton::SymptomItem, QStringLiteral(""),
         [this](Symptom* record) {
             symptom = record;

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "adddetails/additemsave.h"
+#include "ui/ItemSave/itemsave.h"
 #include "records/vaccine.h"
 #include "records/xvaccine.h"
 #include "search-engine/widgets/itembutton.h"
@@ -24,9 +24,9 @@ AddVaccineWid::AddVaccineWid(const QString& userFolder, QWidget* parent) : QWidg
 
 void AddVaccineWid::performSave()
 {
-    if (AddItemSave::refuseEmpty(this, details->name(), tr("Please enter the name of the vaccine")))
+    if (ItemSave::refuseEmpty(this, details->name(), tr("Please enter the name of the vaccine")))
         return;
-    const bool saved = AddItemSave::saveNewItem<Vaccine, XVaccine>(
+    const bool saved = ItemSave::saveNewItem<Vaccine, XVaccine>(
         this, userFolder, IdGen::Vaccine, ItemButton::VaccineItem, QStringLiteral(""),
         [this](Vaccine* vaccine) {
             vaccine->setName(details->name());

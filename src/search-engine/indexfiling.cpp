@@ -1,0 +1,41 @@
+#include "search-engine/indexfiling.h"
+
+#include <QStringList>
+
+#include "search-engine/engine.h"
+#include "search-engine/keyfinder.h"
+
+namespace IndexFiling
+{
+
+namespace
+{
+QStringList keywords(const QString& text)
+{
+    KeyFinder finder(text);
+    return finder.keys();
+}
+} // namespace
+
+bool file(const QString& directory, const IndexItem& entry, const QString& keywordText)
+{
+    Engine engine(directory);
+    engine.load();
+    for (const QString& key : keywords(keywordText))
+        engine.addItem(key, entry);
+    return engine.save();
+}
+
+bool refile(const QString& directory, const IndexItem& oldEntry, const QString& oldKeywordText,
+            const IndexItem& newEntry, const QString& newKeywordText)
+{
+    Engine engine(directory);
+    engine.load();
+    for (const QString& key : keywords(oldKeywordText))
+        engine.removeItem(key, oldEntry);
+    for (const QString& key : keywords(newKeywordText))
+        engine.addItem(key, newEntry);
+    return engine.save();
+}
+
+} // namespace IndexFiling

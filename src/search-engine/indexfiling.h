@@ -1,0 +1,29 @@
+#ifndef DOVID_INDEXFILING_H
+#define DOVID_INDEXFILING_H
+
+#include <QString>
+
+#include "search-engine/indexitem.h"
+
+// The index side of saving an item: its entry filed under the keywords of
+// the item's key text, moved when the item changes, and the index file saved
+// at once. Each call loads the folder's index anew, so entries that other
+// windows saved in the meantime are kept.
+namespace IndexFiling
+{
+
+// Files `entry` under every keyword of `keywordText` in the index of the user
+// folder `directory` (ending in "/") and saves the index. True when the
+// index file was saved.
+bool file(const QString& directory, const IndexItem& entry, const QString& keywordText);
+
+// Removes the pairs equal to `oldEntry` under the keywords of `oldKeywordText`
+// (other pairs under those keywords, and the entry's pairs under other
+// keywords, stay), files `newEntry` under the keywords of `newKeywordText`,
+// and saves the index. True when the index file was saved.
+bool refile(const QString& directory, const IndexItem& oldEntry, const QString& oldKeywordText,
+            const IndexItem& newEntry, const QString& newKeywordText);
+
+} // namespace IndexFiling
+
+#endif
