@@ -9,6 +9,7 @@
 #include "ui/Allergen/add/addallergenwid.h"
 #include "ui/Drug/add/adddrugwid.h"
 #include "ui/FamilyHistory/add/addfamilyhistorywid.h"
+#include "ui/Investigation/add/addinvestigationwid.h"
 #include "ui/Surgery/add/addsurgerywid.h"
 #include "ui/Symptom/add/addsymptomwid.h"
 #include "ui/Vaccine/add/addvaccinewid.h"
@@ -53,6 +54,7 @@ AddItemWidget::AddItemWidget(QDir* userDir, QWidget* parent) : QWidget(parent), 
     const QString folder = userDir->absolutePath();
     allergenForm = stackedForm<AddAllergenWid>(folder, this);
     vaccineForm = stackedForm<AddVaccineWid>(folder, this);
+    investigationForm = stackedForm<AddInvestigationWid>(folder, this);
     drugForm = stackedForm<AddDrugWid>(folder, this);
     familyHistoryForm = stackedForm<AddFamilyHistoryWid>(folder, this);
     surgeryForm = stackedForm<AddSurgeryWid>(folder, this);
@@ -71,7 +73,7 @@ void AddItemWidget::AddVaccineClicked()
 
 void AddItemWidget::AddInvestigationClicked()
 {
-    // The investigation form opens here.
+    investigationForm->show();
 }
 
 void AddItemWidget::AddAppointmentClicked()

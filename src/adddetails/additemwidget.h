@@ -6,6 +6,7 @@
 class AddAllergenWid;
 class AddDrugWid;
 class AddFamilyHistoryWid;
+class AddInvestigationWid;
 class AddItemButton;
 class AddSurgeryWid;
 class AddSymptomWid;
@@ -45,6 +46,7 @@ private:
     QDir* userDir;
     AddAllergenWid* allergenForm;
     AddVaccineWid* vaccineForm;
+    AddInvestigationWid* investigationForm;
     AddDrugWid* drugForm;
     AddFamilyHistoryWid* familyHistoryForm;
     AddSurgeryWid* surgeryForm;

@@ -60,7 +60,7 @@ QList<QWidget*> visibleForms(AddItemWidget* hub)
     return forms;
 }
 
-const char* const kFormClasses[] = {"AddAllergenWid",      "AddVaccineWid", "AddDrugWid",
+const char* const kFormClasses[] = {"AddAllergenWid",      "AddVaccineWid", "AddInvestigationWid", "AddDrugWid",
                                     "AddFamilyHistoryWid", "AddSurgeryWid", "AddSymptomWid"};
 
 } // namespace
@@ -171,6 +171,7 @@ void TestAddItemWidget::tileShowsItsForm_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("className");
     QTest::newRow("symptom") << 1 << "AddSymptomWid";
+    QTest::newRow("investigation") << 2 << "AddInvestigationWid";
     QTest::newRow("surgery") << 3 << "AddSurgeryWid";
     QTest::newRow("drug") << 4 << "AddDrugWid";
     QTest::newRow("allergen") << 5 << "AddAllergenWid";
@@ -201,7 +202,6 @@ void TestAddItemWidget::laterFormsTileOpensNothingYet_data()
 {
     QTest::addColumn<int>("index");
     QTest::newRow("appointment") << 0;
-    QTest::newRow("investigation") << 2;
 }
 
 void TestAddItemWidget::laterFormsTileOpensNothingYet()
@@ -301,8 +301,8 @@ void TestAddItemWidget::newHubStartsEveryFormEmpty()
                 QVERIFY2(value.endsWith(" off"), qPrintable(value));
         }
     }
-    // Every field of the six forms was looked at: 3 + 2 + 3 + 7 + 2 + 2.
-    QCOMPARE(inputs, 19);
+    // Every field of the seven forms was looked at: 3 + 2 + 2 + 3 + 7 + 2 + 2.
+    QCOMPARE(inputs, 21);
 }
 
 QTEST_MAIN(TestAddItemWidget)
