@@ -65,6 +65,9 @@ DeviceProcess::~DeviceProcess()
 bool DeviceProcess::start(const QString& cover, const QString& display)
 {
     stop();
+    // The stand-in writes the file last when it starts: its presence tells
+    // that the stand-in serves the bus.
+    QFile::remove(coverFile());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(DOVID_DEVICE_PROGRAM),
                     {QStringLiteral("--no-window"), QStringLiteral("--cover-file"), coverFile(),
@@ -77,7 +80,7 @@ bool DeviceProcess::start(const QString& cover, const QString& display)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 20000 && m_process.state() == QProcess::Running) {
-        if (bus->isServiceRegistered(QStringLiteral("com.nokia.mce")))
+        if (QFile::exists(coverFile()) && bus->isServiceRegistered(QStringLiteral("com.nokia.mce")))
             return true;
         QTest::qWait(20);
     }

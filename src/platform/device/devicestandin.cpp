@@ -25,7 +25,6 @@ DeviceStandIn::DeviceStandIn(const QString& coverFile, bool coverOpen, bool disp
 
 bool DeviceStandIn::start(QString* error)
 {
-    writeCoverFile();
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
         *error = QStringLiteral("no system bus: ") + bus.lastError().message();
@@ -48,6 +47,8 @@ bool DeviceStandIn::start(QString* error)
             return false;
         }
     }
+    // Last of all, so that a file there tells that the stand-in serves the bus.
+    writeCoverFile();
     return true;
 }
 
