@@ -71,7 +71,7 @@ bool DeviceProcess::start(const QString& cover, const QString& display)
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(DOVID_DEVICE_PROGRAM),
                     {QStringLiteral("--no-window"), QStringLiteral("--cover-file"), coverFile(),
-                     QStringLiteral("--cover"), cover, QStringLiteral("--display"), display});
+                     QStringLiteral("--cover"), cover, QStringLiteral("--display-state"), display});
     if (!m_process.waitForStarted(10000))
         return false;
     QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();

@@ -24,7 +24,8 @@ int main(int argc, char** argv)
                                        QStringLiteral("path"), LensCover::stateFilePath());
     const QCommandLineOption cover(QStringLiteral("cover"), QStringLiteral("The lens cover at start: open or closed."),
                                    QStringLiteral("state"), QStringLiteral("open"));
-    const QCommandLineOption display(QStringLiteral("display"), QStringLiteral("The display at start: on or off."),
+    // Not "--display": Qt's X11 platform takes that for the X display.
+    const QCommandLineOption display(QStringLiteral("display-state"), QStringLiteral("The display at start: on or off."),
                                      QStringLiteral("state"), QStringLiteral("on"));
     const QCommandLineOption hidden(QStringLiteral("no-window"), QStringLiteral("Serve the bus without a window."));
     parser.addOptions({coverFile, cover, display, hidden});
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     const QString displayState = parser.value(display);
     if ((coverState != QLatin1String("open") && coverState != QLatin1String("closed"))
         || (displayState != QLatin1String("on") && displayState != QLatin1String("off"))) {
-        err << "mydovid-device: --cover takes open or closed, --display on or off\n";
+        err << "mydovid-device: --cover takes open or closed, --display-state on or off\n";
         return 2;
     }
 
