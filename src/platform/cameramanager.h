@@ -31,6 +31,7 @@ typedef struct _GstElement GstElement;
 class CameraManager : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool running READ isRunning)
 
 public:
     explicit CameraManager(QObject* parent = nullptr);

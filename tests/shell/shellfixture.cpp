@@ -56,13 +56,12 @@ QString passwordFile()
 QProcessEnvironment childEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString options = env.value("LSAN_OPTIONS");
-    if (!options.contains("suppressions=")) {
-        if (!options.isEmpty())
-            options += QLatin1Char(':');
-        options += QStringLiteral("suppressions=") + QStringLiteral(DOVID_CHILD_LSAN_SUPPRESSIONS);
-        env.insert("LSAN_OPTIONS", options);
-    }
+    // The children's list stands in for any list of the test's own: it holds
+    // what the children need of that one too.
+    QStringList options = env.value("LSAN_OPTIONS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    options.removeIf([](const QString& option) { return option.startsWith(QLatin1String("suppressions=")); });
+    options.append(QStringLiteral("suppressions=") + QStringLiteral(DOVID_CHILD_LSAN_SUPPRESSIONS));
+    env.insert("LSAN_OPTIONS", options.join(QLatin1Char(':')));
     return env;
 }
 

@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "fileutil.h"
+#include "privatebus.h"
 #include "shellfixture.h"
 #include "testhome.h"
 
@@ -17,6 +20,7 @@ class TestEndToEnd : public QObject {
 
 private slots:
     void chooseUserAndSearch();
+    void photographAnInvestigation();
 };
 
 namespace {
@@ -124,6 +128,79 @@ void TestEndToEnd::chooseUserAndSearch()
     QVERIFY(hits.filter("Ibuprofen").isEmpty());
     for (const QString& hit : hits)
         QVERIFY2(hit.startsWith("hit: "), qPrintable(hit));
+}
+
+// The real program and the device stand-in on a private system bus: the
+// driver adds an investigation through the hub and opens the camera window;
+// the test presses the camera key on the stand-in; the driver saves and finds
+// the investigation again. Its report is the picture taken.
+void TestEndToEnd::photographAnInvestigation()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    PrivateBus bus;
+    QVERIFY(bus.start());
+    DeviceProcess device;
+    QVERIFY(device.start());
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+
+    const QString report = home.path("report.txt");
+    const QString progress = home.path("progress.txt");
+    QProcessEnvironment env = ShellFixture::childEnvironment();
+    env.insert("DISPLAY", display.name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    env.insert("DOVID_LENS_COVER_FILE", device.coverFile());
+    env.insert("DOVID_CAMERA_SOURCE", "test");
+    env.insert("GST_REGISTRY", DOVID_GST_REGISTRY);
+    env.insert("DOVID_DRIVER_USER", "bob");
+    env.insert("DOVID_DRIVER_PASSWORD", "bpw");
+    env.insert("DOVID_DRIVER_SCENARIO", "investigation");
+    env.insert("DOVID_DRIVER_QUERY", "xray");
+    env.insert("DOVID_DRIVER_REPORT", report);
+    env.insert("DOVID_DRIVER_PROGRESS", progress);
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(DOVID_PROGRAM, {});
+    QVERIFY(program.waitForStarted(10000));
+    auto said = [&](const char* line) { return TestFiles::read(progress).contains(line); };
+    QTRY_VERIFY_WITH_TIMEOUT(said("camera: running") || program.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(said("camera: running"), TestFiles::read(report).constData());
+    // Held until the camera window has taken its picture and gone.
+    QVERIFY(device.setLaunchKey(true));
+    QTRY_VERIFY_WITH_TIMEOUT(said("camera: closed") || program.state() == QProcess::NotRunning, 30000);
+    QVERIFY(device.setLaunchKey(false));
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        QFAIL("the program did not finish");
+    }
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
+    const QStringList hits = lines.filter(QRegularExpression("^hit: "));
+    QCOMPARE(hits.size(), 1);
+    QVERIFY2(hits.first().contains("xray chest"), qPrintable(hits.first()));
+
+    const QString item = QString::fromUtf8(TestFiles::read(root + "bob/inv1.xml"));
+    const QRegularExpressionMatch reportPath =
+        QRegularExpression("<report>(" + QRegularExpression::escape(root + "bob/") + "[1-9][0-9]*\\.jpg)</report>")
+            .match(item);
+    QVERIFY2(reportPath.hasMatch(), qPrintable(item));
+    const QImage picture(reportPath.captured(1));
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() > 0 && picture.height() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -2,17 +2,24 @@
 // (QT_QPA_GENERIC_PLUGINS=dovid-driver), this plays the user of the
 // end-to-end test: it picks the user from the start-up list, types a search,
 // and writes the window title and the shown hits to a report file.
+// With DOVID_DRIVER_SCENARIO=investigation it first adds an investigation
+// through the add hub, its report photographed in the camera window; the
+// test presses the camera key when the progress file says the viewfinder runs.
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -28,7 +35,10 @@ class Driver : public QObject {
 public:
     Driver()
         : user(qEnvironmentVariable("DOVID_DRIVER_USER")), query(qEnvironmentVariable("DOVID_DRIVER_QUERY")),
-          reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT"))
+          reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT")),
+          scenario(qEnvironmentVariable("DOVID_DRIVER_SCENARIO")),
+          password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")),
+          progressPath(qEnvironmentVariable("DOVID_DRIVER_PROGRESS"))
     {
         clock.start();
         connect(&timer, &QTimer::timeout, this, &Driver::step);
@@ -38,7 +48,7 @@ public:
 private:
     void step()
     {
-        if (clock.elapsed() > 30000) {
+        if (clock.elapsed() > (scenario.isEmpty() ? 30000 : 90000)) {
             finish(QStringLiteral("timeout in state %1").arg(state), 9);
             return;
         }
@@ -51,6 +61,30 @@ private:
             break;
         case 2:
             readHits();
+            break;
+        case 10:
+            openAddDetails();
+            break;
+        case 11:
+            logIn();
+            break;
+        case 12:
+            answerLoginNotice();
+            break;
+        case 13:
+            openInvestigationForm();
+            break;
+        case 14:
+            fillFormAndCapture();
+            break;
+        case 15:
+            awaitViewfinder();
+            break;
+        case 16:
+            saveAfterPicture();
+            break;
+        case 17:
+            closeHub();
             break;
         default:
             break;
@@ -68,7 +102,7 @@ private:
             finish(QStringLiteral("user not listed"), 8);
             return;
         }
-        state = 1;
+        state = scenario == QLatin1String("investigation") ? 10 : 1;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
     }
 
@@ -80,6 +114,125 @@ private:
                 return window;
         }
         return nullptr;
+    }
+
+    QWidget* visibleWindowOf(const char* className) const
+    {
+        for (QWidget* window : QApplication::allWidgets()) {
+            if (isA(window, className) && window->isWindow() && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    static QPushButton* buttonOf(QWidget* window, const QString& text)
+    {
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+
+    void progress(const QString& line)
+    {
+        QFile file(progressPath);
+        if (file.open(QIODevice::Append))
+            file.write(line.toUtf8() + '\n');
+    }
+
+    void openAddDetails()
+    {
+        QWidget* window = mainWindow();
+        if (!window || QApplication::activeModalWidget())
+            return;
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->text() == QLatin1String("Add Details")) {
+                state = 11;
+                // The password prompt runs its own loop: not inside this step.
+                QTimer::singleShot(0, action, &QAction::trigger);
+                return;
+            }
+        }
+    }
+
+    void logIn()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!isA(dialog, "PassDialog") || !dialog->isVisible())
+            return;
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(), password);
+        state = 12;
+        QTest::mouseClick(buttonOf(dialog, QStringLiteral("Log In")), Qt::LeftButton);
+    }
+
+    void answerLoginNotice()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible())
+            return;
+        state = 13;
+        QTest::mouseClick(buttonOf(dialog, QStringLiteral("OK")), Qt::LeftButton);
+    }
+
+    void openInvestigationForm()
+    {
+        QWidget* hub = visibleWindowOf("AddItemWidget");
+        auto* grid = hub ? qobject_cast<QGridLayout*>(hub->layout()) : nullptr;
+        QLayoutItem* tile = grid ? grid->itemAtPosition(1, 2) : nullptr;
+        if (!tile || QApplication::activeModalWidget())
+            return;
+        state = 14;
+        QTest::mouseClick(tile->widget(), Qt::LeftButton);
+    }
+
+    void fillFormAndCapture()
+    {
+        QWidget* form = visibleWindowOf("AddInvestigationWid");
+        if (!form)
+            return;
+        QTest::keyClicks(form->findChild<QTextEdit*>(), query + QStringLiteral(" chest"));
+        state = 15;
+        QTest::mouseClick(buttonOf(form, QStringLiteral("Capture image/video")), Qt::LeftButton);
+    }
+
+    void awaitViewfinder()
+    {
+        QWidget* camera = visibleWindowOf("StillCam");
+        QObject* manager = nullptr;
+        for (QObject* child : camera ? camera->children() : QObjectList()) {
+            if (isA(child, "CameraManager"))
+                manager = child;
+        }
+        if (!manager || !manager->property("running").toBool())
+            return;
+        state = 16;
+        progress(QStringLiteral("camera: running"));
+    }
+
+    void saveAfterPicture()
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (isA(widget, "StillCam"))
+                return;
+        }
+        progress(QStringLiteral("camera: closed"));
+        QWidget* form = visibleWindowOf("AddInvestigationWid");
+        if (!form) {
+            finish(QStringLiteral("the investigation form went with the camera window"), 7);
+            return;
+        }
+        state = 17;
+        QTest::mouseClick(buttonOf(form, QStringLiteral("SAVE")), Qt::LeftButton);
+    }
+
+    void closeHub()
+    {
+        if (visibleWindowOf("AddInvestigationWid"))
+            return;
+        if (QWidget* hub = visibleWindowOf("AddItemWidget"))
+            hub->close();
+        state = 1;
     }
 
     void typeSearch()
@@ -147,6 +300,9 @@ private:
     const QString query;
     const QString reportPath;
     const QString shotPath;
+    const QString scenario;
+    const QString password;
+    const QString progressPath;
     int state = 0;
     QTimer timer;
     QElapsedTimer clock;
