@@ -584,6 +584,8 @@ QWidget* viewOf(const QString& loc, QWidget* parent, Flag... flag)
 
 } // namespace
 
+// A tapped hit and an upcoming appointment open here; a kind outside the
+// eight opens nothing.
 QWidget* MainWidget::buildDisplayView(const QString& loc, ItemButton::ItemType type)
 {
     switch (type) {
