@@ -1,7 +1,9 @@
 // Loaded into the real program by Qt's generic-plugin mechanism
 // (QT_QPA_GENERIC_PLUGINS=dovid-driver), this plays the user of the
 // end-to-end test: it picks the user from the start-up list, types a search,
-// and writes the window title and the shown hits to a report file.
+// and writes the window title and the shown hits to a report file. Asked to
+// add a drug first (DOVID_DRIVER_ADD_DRUG), it adds it through the add hub,
+// searches it, taps the hit and reports the view that opens.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,7 +13,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -28,7 +34,9 @@ class Driver : public QObject {
 public:
     Driver()
         : user(qEnvironmentVariable("DOVID_DRIVER_USER")), query(qEnvironmentVariable("DOVID_DRIVER_QUERY")),
-          reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT"))
+          reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT")),
+          password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")), drugName(qEnvironmentVariable("DOVID_DRIVER_ADD_DRUG")),
+          drugDays(qEnvironmentVariable("DOVID_DRIVER_ADD_DAYS").toInt())
     {
         clock.start();
         connect(&timer, &QTimer::timeout, this, &Driver::step);
@@ -52,6 +60,27 @@ private:
         case 2:
             readHits();
             break;
+        case AddOpenHub:
+            openHub();
+            break;
+        case AddLogin:
+            logIn();
+            break;
+        case AddNotice:
+            takeNotice();
+            break;
+        case AddTapTile:
+            tapDrugTile();
+            break;
+        case AddFillForm:
+            fillDrugForm();
+            break;
+        case AddWaitSaved:
+            closeHub();
+            break;
+        case OpenReadView:
+            readView();
+            break;
         default:
             break;
         }
@@ -68,7 +97,7 @@ private:
             finish(QStringLiteral("user not listed"), 8);
             return;
         }
-        state = 1;
+        state = drugName.isEmpty() ? 1 : int(AddOpenHub);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
     }
 
@@ -125,10 +154,166 @@ private:
         } else if (auto* label = qobject_cast<QLabel*>(shown)) {
             lines.append(QStringLiteral("label: ") + label->text());
         }
+        if (!drugName.isEmpty()) {
+            tapHit(shown, lines);
+            return;
+        }
         if (!shotPath.isEmpty())
             window->grab().save(shotPath);
         finish(lines.join(QLatin1Char('\n')), 0);
         window->close();
+    }
+
+    QWidget* visibleWindow(const char* className) const
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (isA(window, className) && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    QPushButton* buttonWithText(QWidget* parent, const QString& text) const
+    {
+        for (QPushButton* button : parent->findChildren<QPushButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // The menu entry opens the password gate, whose dialogs run nested loops:
+    // it is triggered from the event loop so that this step has returned.
+    void openHub()
+    {
+        QWidget* window = mainWindow();
+        if (!window || QApplication::activeModalWidget())
+            return;
+        auto* menu = window->findChild<QMenuBar*>();
+        QAction* add = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QLatin1String("Add Details"))
+                add = action;
+        }
+        if (!add) {
+            finish(QStringLiteral("no Add Details entry"), 7);
+            return;
+        }
+        state = AddLogin;
+        QTimer::singleShot(0, add, &QAction::trigger);
+    }
+
+    void logIn()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!isA(dialog, "PassDialog") || !dialog->isVisible())
+            return;
+        state = AddNotice;
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(), password);
+        QPushButton* login = dialog->findChild<QPushButton*>();
+        QTimer::singleShot(0, login, [login] { QTest::mouseClick(login, Qt::LeftButton); });
+    }
+
+    void takeNotice()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible())
+            return;
+        state = AddTapTile;
+        QPushButton* ok = dialog->findChild<QPushButton*>();
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    }
+
+    void tapDrugTile()
+    {
+        QWidget* hub = visibleWindow("AddItemWidget");
+        if (!hub || QApplication::activeModalWidget())
+            return;
+        for (QPushButton* tile : hub->findChildren<QPushButton*>()) {
+            for (QLabel* label : tile->findChildren<QLabel*>()) {
+                if (label->text() == QLatin1String("Drug")) {
+                    state = AddFillForm;
+                    QTest::mouseClick(tile, Qt::LeftButton);
+                    return;
+                }
+            }
+        }
+        finish(QStringLiteral("no Drug tile"), 7);
+    }
+
+    void fillDrugForm()
+    {
+        QWidget* form = visibleWindow("AddDrugWid");
+        if (!form)
+            return;
+        QTest::keyClicks(form->findChild<QLineEdit*>(), drugName);
+        form->findChild<QSpinBox*>()->setValue(drugDays);
+        QPushButton* save = buttonWithText(form, QStringLiteral("Save"));
+        if (!save) {
+            finish(QStringLiteral("no Save button"), 7);
+            return;
+        }
+        state = AddWaitSaved;
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+
+    void closeHub()
+    {
+        if (visibleWindow("AddDrugWid") || QApplication::activeModalWidget())
+            return;
+        if (QWidget* hub = visibleWindow("AddItemWidget"))
+            hub->close();
+        state = 1;
+    }
+
+    void tapHit(QWidget* shown, const QStringList& lines)
+    {
+        QPushButton* hit = nullptr;
+        if (isA(shown, "ItemList") && shown->layout()->count() > 0)
+            hit = qobject_cast<QPushButton*>(shown->layout()->itemAt(0)->widget());
+        if (!hit) {
+            finish(lines.join(QLatin1Char('\n')), 0);
+            mainWindow()->close();
+            return;
+        }
+        hitLines = lines;
+        state = OpenReadView;
+        QTest::mouseClick(hit, Qt::LeftButton);
+    }
+
+    // One line per row of the view's grid, as shown: caption | value, line
+    // feeds in values written as "\n".
+    void readView()
+    {
+        QWidget* view = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && QByteArray(window->metaObject()->className()).startsWith("Display"))
+                view = window;
+        }
+        auto* grid = view ? qobject_cast<QGridLayout*>(view->layout()) : nullptr;
+        if (!grid)
+            return;
+        QStringList lines = hitLines;
+        lines.append(QStringLiteral("view: ") + QString::fromLatin1(view->metaObject()->className()));
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 2; ++column) {
+                QLayoutItem* item = grid->itemAtPosition(row, column);
+                QWidget* cell = item ? item->widget() : nullptr;
+                QString text = QStringLiteral("-");
+                if (auto* label = qobject_cast<QLabel*>(cell); label && label->isVisible())
+                    text = label->text();
+                else if (auto* button = qobject_cast<QPushButton*>(cell); button && button->isVisible())
+                    text = button->text();
+                cells.append(text.replace(QLatin1Char('\n'), QLatin1String("\\n")));
+            }
+            lines.append(QStringLiteral("row: ") + cells.join(QStringLiteral(" | ")));
+        }
+        if (!shotPath.isEmpty())
+            view->grab().save(shotPath);
+        finish(lines.join(QLatin1Char('\n')), 0);
+        mainWindow()->close();
     }
 
     void finish(const QString& text, int status)
@@ -147,6 +332,12 @@ private:
     const QString query;
     const QString reportPath;
     const QString shotPath;
+    const QString password;
+    const QString drugName;
+    const int drugDays;
+    // The states of the add-and-open road, after those of the search.
+    enum { AddOpenHub = 10, AddLogin, AddNotice, AddTapTile, AddFillForm, AddWaitSaved, OpenReadView };
+    QStringList hitLines;
     int state = 0;
     QTimer timer;
     QElapsedTimer clock;
