@@ -45,6 +45,15 @@
 #include "search-engine/engine.h"
 #include "search-engine/widgets/itemlist.h"
 #include "search-engine/widgets/searchwidget.h"
+#include "ui/Allergen/display/displayallergenwid.h"
+#include "ui/Appointment/display/displayappointmentwid.h"
+#include "ui/Drug/display/displaydrugwid.h"
+#include "ui/FamilyHistory/display/displayfamilyhistorywid.h"
+#include "ui/Investigation/display/displayinvestigationwid.h"
+#include "ui/Surgery/display/displaysurgerywid.h"
+#include "ui/Symptom/display/displaysymptomwid.h"
+#include "ui/Vaccine/display/displayvaccinewid.h"
+#include "ui/displaywindow.h"
 #include "userlistdialog.h"
 
 namespace {
@@ -560,11 +569,43 @@ QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)
     return nullptr;
 }
 
-// Seam: the display views of the eight kinds open here.
+namespace {
+
+// The view takes the record it shows with it when it goes, so opening and
+// closing views leaves nothing behind.
+template <typename Record, typename File, typename View, typename... Flag>
+QWidget* viewOf(const QString& loc, QWidget* parent, Flag... flag)
+{
+    Record* record = DisplayWindow::readRecord<Record, File>(loc, nullptr);
+    View* view = new View(flag..., record, parent);
+    record->setParent(view);
+    return view;
+}
+
+} // namespace
+
+// A tapped hit and an upcoming appointment open here; a kind outside the
+// eight opens nothing.
 QWidget* MainWidget::buildDisplayView(const QString& loc, ItemButton::ItemType type)
 {
-    Q_UNUSED(loc);
-    Q_UNUSED(type);
+    switch (type) {
+    case ItemButton::AppointmentItem:
+        return viewOf<Appointment, XAppointment, DisplayAppointmentWid>(loc, this, true);
+    case ItemButton::SymptomItem:
+        return viewOf<Symptom, XSymptom, DisplaySymptomWid>(loc, this);
+    case ItemButton::AllergenItem:
+        return viewOf<Allergen, XAllergen, DisplayAllergenWid>(loc, this);
+    case ItemButton::DrugItem:
+        return viewOf<Drug, XDrug, DisplayDrugWid>(loc, this);
+    case ItemButton::InvestigationItem:
+        return viewOf<Investigation, XInvestigation, DisplayInvestigationwid>(loc, this);
+    case ItemButton::SurgeryItem:
+        return viewOf<Surgery, XSurgery, DisplaySurgeryWid>(loc, this);
+    case ItemButton::FamilyHistoryItem:
+        return viewOf<FamilyHistory, XFamilyHistory, DisplayFamilyHistoryWid>(loc, this);
+    case ItemButton::VaccineItem:
+        return viewOf<Vaccine, XVaccine, DisplayVaccineWid>(loc, this);
+    }
     return nullptr;
 }
 

@@ -20,6 +20,7 @@ class TestEndToEnd : public QObject {
 
 private slots:
     void chooseUserAndSearch();
+    void addSearchAndOpen();
     void photographAnInvestigation();
 };
 
@@ -130,6 +131,65 @@ void TestEndToEnd::chooseUserAndSearch()
         QVERIFY2(hit.startsWith("hit: "), qPrintable(hit));
 }
 
+// A drug added through the hub is found by the search, and a tap on its hit
+// opens its view with the values typed into the form.
+void TestEndToEnd::addSearchAndOpen()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Amoxicillin rash", {"rash"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+
+    const QString report = home.path("report.txt");
+    QProcessEnvironment env = ShellFixture::childEnvironment();
+    env.insert("DISPLAY", display.name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
+    env.insert("DOVID_DRIVER_USER", "bob");
+    env.insert("DOVID_DRIVER_PASSWORD", "bpw");
+    env.insert("DOVID_DRIVER_ADD_DRUG", "Amoxicillin <250 mg> & water");
+    env.insert("DOVID_DRIVER_ADD_DAYS", "10");
+    env.insert("DOVID_DRIVER_QUERY", "amoxicillin");
+    env.insert("DOVID_DRIVER_REPORT", report);
+    env.insert("DOVID_DRIVER_SHOT", qEnvironmentVariable("DOVID_E2E_VIEW_SHOT"));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(DOVID_PROGRAM, {});
+    QVERIFY(program.waitForStarted(10000));
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        QFAIL("the program did not finish");
+    }
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 3, qPrintable(lines.join(" / ")));
+    QCOMPARE(lines.first(), QStringLiteral("title: My DOVID -- bob"));
+    // Only the new drug has the keyword; the symptom only mentions it.
+    const QStringList hits = lines.filter(QRegularExpression("^hit: "));
+    QCOMPARE(hits.size(), 1);
+    QVERIFY2(hits.first().contains("Amoxicillin <250 mg>..."), qPrintable(hits.first()));
+
+    // The form's date field starts at the day the hub opened, in Qt's text form.
+    const QString today = QLocale::c().toString(QDate::currentDate(), QStringLiteral("ddd MMM d yyyy"));
+    const int viewLine = lines.indexOf(QRegularExpression("view: .*"));
+    QVERIFY2(viewLine > 0, qPrintable(lines.join(" / ")));
+    const QStringList view = lines.mid(viewLine);
+    QCOMPARE(view, (QStringList{"view: DisplayDrugWid", "row: Name of drug | Amoxicillin <250 mg> & water",
+                                "row: Date | " + today, "row: Duration | 10", "row: Appointments... | "}));
+}
+
 // The real program and the device stand-in on a private system bus: the
 // driver adds an investigation through the hub and opens the camera window;
 // the test presses the camera key on the stand-in; the driver saves and finds
@@ -163,7 +223,7 @@ void TestEndToEnd::photographAnInvestigation()
     env.insert("GST_REGISTRY", DOVID_GST_REGISTRY);
     env.insert("DOVID_DRIVER_USER", "bob");
     env.insert("DOVID_DRIVER_PASSWORD", "bpw");
-    env.insert("DOVID_DRIVER_SCENARIO", "investigation");
+        env.insert("DOVID_DRIVER_PHOTOGRAPH", "xray chest");
     env.insert("DOVID_DRIVER_QUERY", "xray");
     env.insert("DOVID_DRIVER_REPORT", report);
     env.insert("DOVID_DRIVER_PROGRESS", progress);

@@ -1,23 +1,27 @@
 // Loaded into the real program by Qt's generic-plugin mechanism
 // (QT_QPA_GENERIC_PLUGINS=dovid-driver), this plays the user of the
 // end-to-end test: it picks the user from the start-up list, types a search,
-// and writes the window title and the shown hits to a report file.
-// With DOVID_DRIVER_SCENARIO=investigation it first adds an investigation
-// through the add hub, its report photographed in the camera window; the
-// test presses the camera key when the progress file says the viewfinder runs.
+// and writes the window title and the shown hits to a report file. Asked to
+// add a drug first (DOVID_DRIVER_ADD_DRUG), it adds it through the add hub,
+// searches it, taps the hit and reports the view that opens. Asked to
+// photograph an investigation (DOVID_DRIVER_PHOTOGRAPH, its details), it adds
+// one through the hub and opens the camera window; the test presses the
+// camera key once the progress file (DOVID_DRIVER_PROGRESS) says that the
+// viewfinder runs; the driver saves once the window has gone, then searches.
 
-#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QGridLayout>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -36,8 +40,9 @@ public:
     Driver()
         : user(qEnvironmentVariable("DOVID_DRIVER_USER")), query(qEnvironmentVariable("DOVID_DRIVER_QUERY")),
           reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT")),
-          scenario(qEnvironmentVariable("DOVID_DRIVER_SCENARIO")),
-          password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")),
+          password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")), drugName(qEnvironmentVariable("DOVID_DRIVER_ADD_DRUG")),
+          drugDays(qEnvironmentVariable("DOVID_DRIVER_ADD_DAYS").toInt()),
+          photoDetails(qEnvironmentVariable("DOVID_DRIVER_PHOTOGRAPH")),
           progressPath(qEnvironmentVariable("DOVID_DRIVER_PROGRESS"))
     {
         clock.start();
@@ -48,7 +53,8 @@ public:
 private:
     void step()
     {
-        if (clock.elapsed() > (scenario.isEmpty() ? 30000 : 90000)) {
+        // A picture takes a second of its own, and GStreamer may first scan its plugins.
+        if (clock.elapsed() > (photoDetails.isEmpty() ? 30000 : 90000)) {
             finish(QStringLiteral("timeout in state %1").arg(state), 9);
             return;
         }
@@ -62,29 +68,35 @@ private:
         case 2:
             readHits();
             break;
-        case 10:
-            openAddDetails();
+        case AddOpenHub:
+            openHub();
             break;
-        case 11:
+        case AddLogin:
             logIn();
             break;
-        case 12:
-            answerLoginNotice();
+        case AddNotice:
+            takeNotice();
             break;
-        case 13:
-            openInvestigationForm();
+        case AddTapTile:
+            tapDrugTile();
             break;
-        case 14:
-            fillFormAndCapture();
+        case AddFillForm:
+            fillDrugForm();
             break;
-        case 15:
+        case AddWaitSaved:
+            closeHub();
+            break;
+        case OpenReadView:
+            readView();
+            break;
+        case PhotoFillForm:
+            fillInvestigationForm();
+            break;
+        case PhotoAwaitViewfinder:
             awaitViewfinder();
             break;
-        case 16:
+        case PhotoSave:
             saveAfterPicture();
-            break;
-        case 17:
-            closeHub();
             break;
         default:
             break;
@@ -102,7 +114,7 @@ private:
             finish(QStringLiteral("user not listed"), 8);
             return;
         }
-        state = scenario == QLatin1String("investigation") ? 10 : 1;
+        state = drugName.isEmpty() && photoDetails.isEmpty() ? 1 : int(AddOpenHub);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
     }
 
@@ -114,125 +126,6 @@ private:
                 return window;
         }
         return nullptr;
-    }
-
-    QWidget* visibleWindowOf(const char* className) const
-    {
-        for (QWidget* window : QApplication::allWidgets()) {
-            if (isA(window, className) && window->isWindow() && window->isVisible())
-                return window;
-        }
-        return nullptr;
-    }
-
-    static QPushButton* buttonOf(QWidget* window, const QString& text)
-    {
-        for (QPushButton* button : window->findChildren<QPushButton*>()) {
-            if (button->text() == text)
-                return button;
-        }
-        return nullptr;
-    }
-
-    void progress(const QString& line)
-    {
-        QFile file(progressPath);
-        if (file.open(QIODevice::Append))
-            file.write(line.toUtf8() + '\n');
-    }
-
-    void openAddDetails()
-    {
-        QWidget* window = mainWindow();
-        if (!window || QApplication::activeModalWidget())
-            return;
-        for (QAction* action : window->findChildren<QAction*>()) {
-            if (action->text() == QLatin1String("Add Details")) {
-                state = 11;
-                // The password prompt runs its own loop: not inside this step.
-                QTimer::singleShot(0, action, &QAction::trigger);
-                return;
-            }
-        }
-    }
-
-    void logIn()
-    {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!isA(dialog, "PassDialog") || !dialog->isVisible())
-            return;
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(), password);
-        state = 12;
-        QTest::mouseClick(buttonOf(dialog, QStringLiteral("Log In")), Qt::LeftButton);
-    }
-
-    void answerLoginNotice()
-    {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible())
-            return;
-        state = 13;
-        QTest::mouseClick(buttonOf(dialog, QStringLiteral("OK")), Qt::LeftButton);
-    }
-
-    void openInvestigationForm()
-    {
-        QWidget* hub = visibleWindowOf("AddItemWidget");
-        auto* grid = hub ? qobject_cast<QGridLayout*>(hub->layout()) : nullptr;
-        QLayoutItem* tile = grid ? grid->itemAtPosition(1, 2) : nullptr;
-        if (!tile || QApplication::activeModalWidget())
-            return;
-        state = 14;
-        QTest::mouseClick(tile->widget(), Qt::LeftButton);
-    }
-
-    void fillFormAndCapture()
-    {
-        QWidget* form = visibleWindowOf("AddInvestigationWid");
-        if (!form)
-            return;
-        QTest::keyClicks(form->findChild<QTextEdit*>(), query + QStringLiteral(" chest"));
-        state = 15;
-        QTest::mouseClick(buttonOf(form, QStringLiteral("Capture image/video")), Qt::LeftButton);
-    }
-
-    void awaitViewfinder()
-    {
-        QWidget* camera = visibleWindowOf("StillCam");
-        QObject* manager = nullptr;
-        for (QObject* child : camera ? camera->children() : QObjectList()) {
-            if (isA(child, "CameraManager"))
-                manager = child;
-        }
-        if (!manager || !manager->property("running").toBool())
-            return;
-        state = 16;
-        progress(QStringLiteral("camera: running"));
-    }
-
-    void saveAfterPicture()
-    {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            if (isA(widget, "StillCam"))
-                return;
-        }
-        progress(QStringLiteral("camera: closed"));
-        QWidget* form = visibleWindowOf("AddInvestigationWid");
-        if (!form) {
-            finish(QStringLiteral("the investigation form went with the camera window"), 7);
-            return;
-        }
-        state = 17;
-        QTest::mouseClick(buttonOf(form, QStringLiteral("SAVE")), Qt::LeftButton);
-    }
-
-    void closeHub()
-    {
-        if (visibleWindowOf("AddInvestigationWid"))
-            return;
-        if (QWidget* hub = visibleWindowOf("AddItemWidget"))
-            hub->close();
-        state = 1;
     }
 
     void typeSearch()
@@ -278,10 +171,221 @@ private:
         } else if (auto* label = qobject_cast<QLabel*>(shown)) {
             lines.append(QStringLiteral("label: ") + label->text());
         }
+        if (!drugName.isEmpty()) {
+            tapHit(shown, lines);
+            return;
+        }
         if (!shotPath.isEmpty())
             window->grab().save(shotPath);
         finish(lines.join(QLatin1Char('\n')), 0);
         window->close();
+    }
+
+    QWidget* visibleWindow(const char* className) const
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (isA(window, className) && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    QPushButton* buttonWithText(QWidget* parent, const QString& text) const
+    {
+        for (QPushButton* button : parent->findChildren<QPushButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // The menu entry opens the password gate, whose dialogs run nested loops:
+    // it is triggered from the event loop so that this step has returned.
+    void openHub()
+    {
+        QWidget* window = mainWindow();
+        if (!window || QApplication::activeModalWidget())
+            return;
+        auto* menu = window->findChild<QMenuBar*>();
+        QAction* add = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QLatin1String("Add Details"))
+                add = action;
+        }
+        if (!add) {
+            finish(QStringLiteral("no Add Details entry"), 7);
+            return;
+        }
+        state = AddLogin;
+        QTimer::singleShot(0, add, &QAction::trigger);
+    }
+
+    void logIn()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!isA(dialog, "PassDialog") || !dialog->isVisible())
+            return;
+        state = AddNotice;
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(), password);
+        QPushButton* login = dialog->findChild<QPushButton*>();
+        QTimer::singleShot(0, login, [login] { QTest::mouseClick(login, Qt::LeftButton); });
+    }
+
+    void takeNotice()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible())
+            return;
+        state = AddTapTile;
+        QPushButton* ok = dialog->findChild<QPushButton*>();
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    }
+
+    void tapDrugTile()
+    {
+        QWidget* hub = visibleWindow("AddItemWidget");
+        if (!hub || QApplication::activeModalWidget())
+            return;
+        const QString kind = photoDetails.isEmpty() ? QStringLiteral("Drug") : QStringLiteral("Investigation");
+        for (QPushButton* tile : hub->findChildren<QPushButton*>()) {
+            for (QLabel* label : tile->findChildren<QLabel*>()) {
+                if (label->text() == kind) {
+                    state = photoDetails.isEmpty() ? int(AddFillForm) : int(PhotoFillForm);
+                    QTest::mouseClick(tile, Qt::LeftButton);
+                    return;
+                }
+            }
+        }
+        finish(QStringLiteral("no %1 tile").arg(kind), 7);
+    }
+
+    void fillDrugForm()
+    {
+        QWidget* form = visibleWindow("AddDrugWid");
+        if (!form)
+            return;
+        QTest::keyClicks(form->findChild<QLineEdit*>(), drugName);
+        form->findChild<QSpinBox*>()->setValue(drugDays);
+        QPushButton* save = buttonWithText(form, QStringLiteral("Save"));
+        if (!save) {
+            finish(QStringLiteral("no Save button"), 7);
+            return;
+        }
+        state = AddWaitSaved;
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+
+    void closeHub()
+    {
+        if (visibleWindow("AddDrugWid") || visibleWindow("AddInvestigationWid") || QApplication::activeModalWidget())
+            return;
+        if (QWidget* hub = visibleWindow("AddItemWidget"))
+            hub->close();
+        state = 1;
+    }
+
+    void progress(const QString& line)
+    {
+        QFile file(progressPath);
+        if (file.open(QIODevice::Append))
+            file.write(line.toUtf8() + '\n');
+    }
+
+    void fillInvestigationForm()
+    {
+        QWidget* form = visibleWindow("AddInvestigationWid");
+        if (!form)
+            return;
+        QTest::keyClicks(form->findChild<QTextEdit*>(), photoDetails);
+        QPushButton* capture = buttonWithText(form, QStringLiteral("Capture image/video"));
+        if (!capture) {
+            finish(QStringLiteral("no Capture image/video button"), 7);
+            return;
+        }
+        state = PhotoAwaitViewfinder;
+        QTest::mouseClick(capture, Qt::LeftButton);
+    }
+
+    void awaitViewfinder()
+    {
+        QWidget* camera = visibleWindow("StillCam");
+        QObject* manager = nullptr;
+        for (QObject* child : camera ? camera->children() : QObjectList()) {
+            if (isA(child, "CameraManager"))
+                manager = child;
+        }
+        if (!manager || !manager->property("running").toBool())
+            return;
+        state = PhotoSave;
+        progress(QStringLiteral("camera: running"));
+    }
+
+    // After the picture the camera window closes and goes; the form is still there.
+    void saveAfterPicture()
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (isA(widget, "StillCam"))
+                return;
+        }
+        progress(QStringLiteral("camera: closed"));
+        QWidget* form = visibleWindow("AddInvestigationWid");
+        QPushButton* save = form ? buttonWithText(form, QStringLiteral("SAVE")) : nullptr;
+        if (!save) {
+            finish(QStringLiteral("the investigation form went with the camera window"), 7);
+            return;
+        }
+        state = AddWaitSaved;
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+
+    void tapHit(QWidget* shown, const QStringList& lines)
+    {
+        QPushButton* hit = nullptr;
+        if (isA(shown, "ItemList") && shown->layout()->count() > 0)
+            hit = qobject_cast<QPushButton*>(shown->layout()->itemAt(0)->widget());
+        if (!hit) {
+            finish(lines.join(QLatin1Char('\n')), 0);
+            mainWindow()->close();
+            return;
+        }
+        hitLines = lines;
+        state = OpenReadView;
+        QTest::mouseClick(hit, Qt::LeftButton);
+    }
+
+    // One line per row of the view's grid, as shown: caption | value, line
+    // feeds in values written as "\n".
+    void readView()
+    {
+        QWidget* view = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && QByteArray(window->metaObject()->className()).startsWith("Display"))
+                view = window;
+        }
+        auto* grid = view ? qobject_cast<QGridLayout*>(view->layout()) : nullptr;
+        if (!grid)
+            return;
+        QStringList lines = hitLines;
+        lines.append(QStringLiteral("view: ") + QString::fromLatin1(view->metaObject()->className()));
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 2; ++column) {
+                QLayoutItem* item = grid->itemAtPosition(row, column);
+                QWidget* cell = item ? item->widget() : nullptr;
+                QString text = QStringLiteral("-");
+                if (auto* label = qobject_cast<QLabel*>(cell); label && label->isVisible())
+                    text = label->text();
+                else if (auto* button = qobject_cast<QPushButton*>(cell); button && button->isVisible())
+                    text = button->text();
+                cells.append(text.replace(QLatin1Char('\n'), QLatin1String("\\n")));
+            }
+            lines.append(QStringLiteral("row: ") + cells.join(QStringLiteral(" | ")));
+        }
+        if (!shotPath.isEmpty())
+            view->grab().save(shotPath);
+        finish(lines.join(QLatin1Char('\n')), 0);
+        mainWindow()->close();
     }
 
     void finish(const QString& text, int status)
@@ -300,9 +404,16 @@ private:
     const QString query;
     const QString reportPath;
     const QString shotPath;
-    const QString scenario;
     const QString password;
+    const QString drugName;
+    const int drugDays;
+    const QString photoDetails;
     const QString progressPath;
+    // The states of the add-and-open road, after those of the search, and of
+    // the investigation's picture.
+    enum { AddOpenHub = 10, AddLogin, AddNotice, AddTapTile, AddFillForm, AddWaitSaved, OpenReadView };
+    enum { PhotoFillForm = 20, PhotoAwaitViewfinder, PhotoSave };
+    QStringList hitLines;
     int state = 0;
     QTimer timer;
     QElapsedTimer clock;
