@@ -18,7 +18,10 @@
 #include "privatebus.h"
 #include "stillcam/stillcam.h"
 #include "testhome.h"
+#include "records/investigation.h"
+#include "records/xinvestigation.h"
 #include "ui/Investigation/add/addinvestigationwid.h"
+#include "ui/Investigation/display/displayreportsdialog.h"
 
 using namespace FormProbe;
 
@@ -192,6 +195,14 @@ void TestAddInvestigationWid::savesWithoutCaptureAnEmptyReport()
     }
     keys.sort();
     QCOMPARE(keys, (QStringList{"haemoglobin", "high", "low\nferritin"}));
+
+    // Read back, the empty report shows as no picture at all.
+    Investigation stored;
+    XInvestigation file(&stored, folder + "/inv7.xml");
+    QVERIFY(file.read());
+    DisplayReportsDialog report(stored.report());
+    auto* label = report.findChild<QLabel*>();
+    QVERIFY(label->text().contains("NO IMAGE"));
 }
 
 void TestAddInvestigationWid::typeIsTheRow_data()

@@ -15,6 +15,7 @@
 #include "privatebus.h"
 #include "stillcam/property.h"
 #include "stillcam/stillcam.h"
+#include "ui/Investigation/display/displayreportsdialog.h"
 
 // The camera window on a private system bus, with the device stand-in playing
 // the phone's keys, lens cover and display, and GStreamer's test picture as
@@ -200,6 +201,9 @@ void TestStillCam::pictureClosesAndDeletesTheWindow()
     QVERIFY(picture.width() > 0 && picture.height() > 0);
     // Built, closed, deleted.
     QCOMPARE(commands, (QStringList{kill, terminate, terminate}));
+    // The report window shows it.
+    DisplayReportsDialog report(path);
+    QVERIFY(!report.findChild<QLabel*>()->pixmap().isNull());
 }
 
 void TestStillCam::closingByTheUserTakesNoPicture()
