@@ -192,8 +192,9 @@ void TestEndToEnd::addSearchAndOpen()
 
 // The real program and the device stand-in on a private system bus: the
 // driver adds an investigation through the hub and opens the camera window;
-// the test presses the camera key on the stand-in; the driver saves and finds
-// the investigation again. Its report is the picture taken.
+// the test presses the camera key on the stand-in; the driver saves, finds
+// the investigation again and opens its report. Its report is the picture
+// taken.
 void TestEndToEnd::photographAnInvestigation()
 {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
@@ -252,6 +253,9 @@ void TestEndToEnd::photographAnInvestigation()
     const QStringList hits = lines.filter(QRegularExpression("^hit: "));
     QCOMPARE(hits.size(), 1);
     QVERIFY2(hits.first().contains("xray chest"), qPrintable(hits.first()));
+    QVERIFY(lines.contains("view: DisplayInvestigationwid"));
+    // The report window stretches the picture to 640x480.
+    QCOMPARE(lines.last(), QStringLiteral("report: picture 640x480"));
 
     const QString item = QString::fromUtf8(TestFiles::read(root + "bob/inv1.xml"));
     const QRegularExpressionMatch reportPath =

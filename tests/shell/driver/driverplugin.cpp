@@ -7,7 +7,8 @@
 // photograph an investigation (DOVID_DRIVER_PHOTOGRAPH, its details), it adds
 // one through the hub and opens the camera window; the test presses the
 // camera key once the progress file (DOVID_DRIVER_PROGRESS) says that the
-// viewfinder runs; the driver saves once the window has gone, then searches.
+// viewfinder runs; the driver saves once the window has gone, searches, opens
+// the hit's view and its report window, and reports the picture it shows.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QGridLayout>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -98,6 +100,9 @@ private:
         case PhotoSave:
             saveAfterPicture();
             break;
+        case PhotoReadReport:
+            readReport();
+            break;
         default:
             break;
         }
@@ -171,7 +176,7 @@ private:
         } else if (auto* label = qobject_cast<QLabel*>(shown)) {
             lines.append(QStringLiteral("label: ") + label->text());
         }
-        if (!drugName.isEmpty()) {
+        if (!drugName.isEmpty() || !photoDetails.isEmpty()) {
             tapHit(shown, lines);
             return;
         }
@@ -382,8 +387,32 @@ private:
             }
             lines.append(QStringLiteral("row: ") + cells.join(QStringLiteral(" | ")));
         }
+        if (!photoDetails.isEmpty()) {
+            QPushButton* show = buttonWithText(view, QStringLiteral("Show report.."));
+            if (show) {
+                hitLines = lines;
+                state = PhotoReadReport;
+                QTest::mouseClick(show, Qt::LeftButton);
+                return;
+            }
+        }
         if (!shotPath.isEmpty())
             view->grab().save(shotPath);
+        finish(lines.join(QLatin1Char('\n')), 0);
+        mainWindow()->close();
+    }
+
+    // The report window: the size of the picture it shows, or its text.
+    void readReport()
+    {
+        QWidget* report = visibleWindow("DisplayReportsDialog");
+        auto* picture = report ? report->findChild<QLabel*>() : nullptr;
+        if (!picture)
+            return;
+        QStringList lines = hitLines;
+        const QPixmap shown = picture->pixmap();
+        lines.append(shown.isNull() ? QStringLiteral("report: ") + picture->text()
+                                    : QStringLiteral("report: picture %1x%2").arg(shown.width()).arg(shown.height()));
         finish(lines.join(QLatin1Char('\n')), 0);
         mainWindow()->close();
     }
@@ -412,7 +441,7 @@ private:
     // The states of the add-and-open road, after those of the search, and of
     // the investigation's picture.
     enum { AddOpenHub = 10, AddLogin, AddNotice, AddTapTile, AddFillForm, AddWaitSaved, OpenReadView };
-    enum { PhotoFillForm = 20, PhotoAwaitViewfinder, PhotoSave };
+    enum { PhotoFillForm = 20, PhotoAwaitViewfinder, PhotoSave, PhotoReadReport };
     QStringList hitLines;
     int state = 0;
     QTimer timer;
