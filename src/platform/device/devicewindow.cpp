@@ -10,6 +10,11 @@
 DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent) : QWidget(parent), m_device(device)
 {
     setWindowTitle(tr("Phone keys"));
+    // The keys are pressed while the camera window is in front: taking the
+    // activation from it would pause its viewfinder, as on the phone when
+    // another window comes up. So this window never takes it, and stays in view.
+    setWindowFlags(windowFlags() | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto* launch = new QPushButton(tr("Launch key (take the picture)"));
     auto* focus = new QPushButton(tr("Focus key (hold)"));
     m_cover = new QCheckBox(tr("Lens cover open"));
