@@ -20,6 +20,7 @@ private slots:
     void stillPictureIsAWholeJpegAtItsPath_data();
     void stillPictureIsAWholeJpegAtItsPath();
     void nothingIsTakenWithoutViewfinder();
+    void stopDuringCaptureLeavesNothing();
     void stopIsHarmlessAndRepeatable();
     void unknownSourceBuildsNothingAndStaysHarmless();
     void noCameraDeviceShowsNothingAndTakesNothing();
@@ -118,6 +119,29 @@ void TestCameraManager::nothingIsTakenWithoutViewfinder()
     QCOMPARE(done.size(), 0);
     QVERIFY(!QFile::exists(path));
     camera.stop();
+}
+
+void TestCameraManager::stopDuringCaptureLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.jpg");
+    CameraManager camera;
+    QVERIFY(camera.build(nullptr));
+    QSignalSpy started(&camera, &CameraManager::captureStarted);
+    QSignalSpy done(&camera, &CameraManager::pictureDone);
+    camera.play(0);
+    // A first picture shows the source ready; it is ready again soon after.
+    camera.captureStill(dir.filePath("first.jpg"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+    QTest::qWait(300);
+    camera.captureStill(path);
+    // Asked of the pipeline at once, and stopped before it could be written.
+    QCOMPARE(started.size(), 2);
+    camera.stop();
+    QTest::qWait(500);
+    QCOMPARE(done.size(), 1);
+    // Neither a picture cut short nor its unfinished part is left.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"first.jpg"});
 }
 
 void TestCameraManager::stopIsHarmlessAndRepeatable()
