@@ -215,14 +215,6 @@ void TestCameraManager::focusLockSwitchesOnAndOff()
 void TestCameraManager::openingAndClosingLeavesNoThread()
 {
     QTemporaryDir dir;
-    // GStreamer's registry and Qt's own threads are made on first use.
-    {
-        CameraManager warm;
-        warm.build(nullptr);
-        warm.play(0);
-        warm.stop();
-    }
-    QTest::qWait(500);
     const int before = threadCount();
     for (int i = 0; i < 50; ++i) {
         auto camera = std::make_unique<CameraManager>();
@@ -234,7 +226,10 @@ void TestCameraManager::openingAndClosingLeavesNoThread()
             QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
         }
     }
-    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), before, 10000);
+    // At once: idle worker threads kept by GStreamer's pools would only
+    // time out after seconds.
+    QTest::qWait(100);
+    QCOMPARE(threadCount(), before);
 }
 
 QTEST_MAIN(TestCameraManager)

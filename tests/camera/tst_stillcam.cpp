@@ -48,6 +48,7 @@ private slots:
     void paintingShowsKeyAndFrame();
     void pausedOrCoveredPaintsNothing();
     void lateReportFindsNoWindow();
+    void fiftyWindowsLeaveNoThread();
 
 private:
     StillCam* openCamera(const QString& name);
@@ -478,6 +479,28 @@ void TestStillCam::lateReportFindsNoWindow()
     StillCam::capturing = true;
     StillCam::captureDone(&other, pictures.filePath("late.jpg"), nullptr);
     QVERIFY(!StillCam::capturing);
+}
+
+void TestStillCam::fiftyWindowsLeaveNoThread()
+{
+    QVERIFY(device.start());
+    auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    auto openAndClose = [this] {
+        QPointer<StillCam> camera = openCamera("fifty.jpg");
+        QTRY_VERIFY(managerOf(camera)->isRunning());
+        camera->close();
+        QTRY_VERIFY(camera.isNull());
+    };
+    // GStreamer's idle worker threads would linger for seconds after their
+    // pipeline: the count must be back at once, not after they time out.
+    const int before = threads();
+    for (int i = 0; i < 50 && !QTest::currentTestFailed(); ++i)
+        openAndClose();
+    QTest::qWait(100);
+    QCOMPARE(threads(), before);
+    QVERIFY(opener->findChildren<CameraManager*>().isEmpty());
 }
 
 QTEST_MAIN(TestStillCam)
