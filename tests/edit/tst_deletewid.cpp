@@ -83,9 +83,31 @@ QByteArray linkedItemXml(int type, const QStringList& appointments)
                " <details>Left knee</details>\n <report></report>\n" +
                backLinks(appointments) + "</investigation>\n";
     default:
-        return "<surgery>\n <date>Tue Feb 4 2025</date>\n <details>Appendectomy</details>\n" +
-               backLinks(appointments) + "</surgery>\n";
+        return "<surgery>\n <date>Tue Feb 4 2025</date>\n <details>Appendectomy</details>\n" + backLinks(appointments) +
+               "</surgery>\n";
     }
+}
+
+// An appointment file with the attributes of each link element in name
+// order: their order in the file carries no meaning.
+QByteArray attributesSorted(const QByteArray& xml)
+{
+    static const QRegularExpression tag(QStringLiteral("<(symptom|drug) ([^>]*)>"));
+    static const QRegularExpression attribute(QStringLiteral("[a-z]+=\"[^\"]*\""));
+    QString text = QString::fromUtf8(xml);
+    QString result;
+    qsizetype done = 0;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QStringList attributes;
+        for (auto a = attribute.globalMatch(match.captured(2)); a.hasNext();)
+            attributes << a.next().captured(0);
+        attributes.sort();
+        result += text.mid(done, match.capturedStart() - done) + '<' + match.captured(1) + ' ' +
+                  attributes.join(QLatin1Char(' ')) + '>';
+        done = match.capturedEnd();
+    }
+    return (result + text.mid(done)).toUtf8();
 }
 
 const QDate entryDate(2024, 7, 15);
@@ -216,8 +238,10 @@ void TestDeleteWid::linkedItemLeavesItsAppointments()
     DeleteWid deletion(folder.chopped(1), entry);
     QVERIFY(deletion.deleted());
     QVERIFY(!QFileInfo::exists(item));
-    QCOMPARE(TestFiles::read(app1), appointmentXml("Dr Smith", linksTo({other}, false)));
-    QCOMPARE(TestFiles::read(app2), appointmentXml("Dr Jones", linksTo({other}, false)));
+    QCOMPARE(attributesSorted(TestFiles::read(app1)),
+             attributesSorted(appointmentXml("Dr Smith", linksTo({other}, false))));
+    QCOMPARE(attributesSorted(TestFiles::read(app2)),
+             attributesSorted(appointmentXml("Dr Jones", linksTo({other}, false))));
     QCOMPARE(TestFiles::read(other), otherXml);
     QCOMPARE(pairsAt(folder, item), QStringList());
 }
@@ -260,7 +284,8 @@ void TestDeleteWid::unlinkedKindsLoseEntriesAndFile()
     QVERIFY(deletion.deleted());
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(pairsAt(folder, path), QStringList());
-    QCOMPARE(pairsAt(folder, other), (QStringList{pair("one", entryDate, type, "Flu"), pair("two", entryDate, type, "Flu")}));
+    QCOMPARE(pairsAt(folder, other),
+             (QStringList{pair("one", entryDate, type, "Flu"), pair("two", entryDate, type, "Flu")}));
     QCOMPARE(TestFiles::read(app1), appointment);
     QCOMPARE(TestFiles::read(folder + "appoint_list"), appointList);
     QCOMPARE(TestFiles::read(folder + "disease.xml"), diseaseXml);
@@ -315,7 +340,7 @@ void TestDeleteWid::unreadableLinkedFileStays()
     QVERIFY(second.deleted());
     QCOMPARE(QFileInfo::exists(badAppointment), exists);
     QCOMPARE(TestFiles::read(badAppointment), bytes);
-    QCOMPARE(TestFiles::read(app2), appointmentXml("Dr Jones", {}));
+    QCOMPARE(attributesSorted(TestFiles::read(app2)), attributesSorted(appointmentXml("Dr Jones", {})));
     QVERIFY(!QFileInfo::exists(good));
 }
 

@@ -46,44 +46,53 @@ const QDate openedDate(2020, 2, 2);
 QList<Sample> samples()
 {
     return {
-        {1, "sym3.xml",
+        {1,
+         "sym3.xml",
          "<symptom>\n <description>Throbbing\nworse at night</description>\n"
          " <characteristics>Sharp pain behind eyes</characteristics>\n"
          " <linkedto>\n  <link>/u/app1.xml</link>\n  <link>/u/app2.xml</link>\n </linkedto>\n</symptom>\n",
          {"sharp", "pain", "behind", "eyes"},
          QDate(),
          {"line Sharp pain behind eyes", "text Throbbing\nworse at night"}},
-        {2, "all3.xml",
+        {2,
+         "all3.xml",
          "<Allergen>\n <name>Penicillin G</name>\n <type>0</type>\n <date>Mon Jan 5 2026</date>\n"
          " <drugid>PCN-500</drugid>\n</Allergen>\n",
          {"penicillin"},
          QDate(),
          {"combo 0", "line Penicillin G"}},
-        {3, "dru3.xml",
+        {3,
+         "dru3.xml",
          "<drug>\n <date>Sun Mar 9 2025</date>\n <name>Aspirin forte</name>\n <duration>14</duration>\n"
          " <linkedto>\n  <link>/u/app1.xml</link>\n  <link>/u/app2.xml</link>\n </linkedto>\n</drug>\n",
          {"aspirin", "forte"},
          QDate(2025, 3, 9),
          {"date 2025-03-09", "line Aspirin forte", "spin 14"}},
-        {4, "inv3.xml",
+        {4,
+         "inv3.xml",
          "<investigation>\n <date>Wed Dec 3 2025</date>\n <time>09:05:07</time>\n <type>12</type>\n"
          " <details>Left knee\nswollen joint</details>\n <report>/u/1765962307000.jpg</report>\n"
          " <linkedto>\n  <link>/u/app1.xml</link>\n </linkedto>\n</investigation>\n",
          {"left", "knee\nswollen", "joint"},
          QDate(2025, 12, 3),
          {"combo 12", "date 2025-12-03", "text Left knee\nswollen joint"}},
-        {5, "sur3.xml",
+        {5,
+         "sur3.xml",
          "<surgery>\n <date>Tue Feb 4 2025</date>\n <details>Appendectomy\nkeyhole</details>\n"
          " <linkedto>\n  <link>/u/app2.xml</link>\n </linkedto>\n</surgery>\n",
          {"appendectomy\nkeyhole"},
          QDate(2025, 2, 4),
          {"date 2025-02-04", "text Appendectomy\nkeyhole"}},
-        {6, "fam3.xml", "<familyhistory>\n <name>Type two diabetes</name>\n <members>41</members>\n</familyhistory>\n",
+        {6,
+         "fam3.xml",
+         "<familyhistory>\n <name>Type two diabetes</name>\n <members>41</members>\n</familyhistory>\n",
          {"type", "two", "diabetes"},
          QDate(),
          {"check Brother off", "check Father off", "check GrandFather off", "check GrandMother on", "check Mother on",
           "check Sister on", "line Type two diabetes"}},
-        {7, "vac3.xml", "<Vaccine>\n <name>Hepatitis B</name>\n <validity>12</validity>\n <date>Fri Oct 10 2025</date>\n</Vaccine>\n",
+        {7,
+         "vac3.xml",
+         "<Vaccine>\n <name>Hepatitis B</name>\n <validity>12</validity>\n <date>Fri Oct 10 2025</date>\n</Vaccine>\n",
          {"hepatitis"},
          QDate(2025, 10, 10),
          {"date 2025-10-10", "line Hepatitis B", "spin 12"}},
@@ -102,7 +111,8 @@ Sample sampleOf(int type)
 void addKindRows()
 {
     QTest::addColumn<int>("type");
-    const char* const names[] = {"", "symptom", "allergen", "drug", "investigation", "surgery", "family history", "vaccine"};
+    const char* const names[] = {"",        "symptom",        "allergen", "drug", "investigation",
+                                 "surgery", "family history", "vaccine"};
     for (int type = 1; type <= 7; ++type)
         QTest::newRow(names[type]) << type;
 }
@@ -216,8 +226,8 @@ void TestEditForms::unreadableFileOpensBlank()
     const QString path = writeItem(folder, "cut.xml", sampleOf(type).xml.left(20));
     QScopedPointer<QWidget> form(makeForm(type, folder, IndexItem(openedDate, path, quint8(type), QString())));
     for (const QString& value : FormProbe::state(form.data())) {
-        const bool blank = value == "line " || value == "text " || value.endsWith(" off") || value == "spin 0"
-                           || value == "combo 0" || value.startsWith("date ");
+        const bool blank = value == "line " || value == "text " || value.endsWith(" off") || value == "spin 0" ||
+                           value == "combo 0" || value.startsWith("date ");
         QVERIFY2(blank, qPrintable(value));
     }
     QCOMPARE(TestFiles::read(path), sampleOf(type).xml.left(20));
@@ -341,8 +351,12 @@ void TestEditForms::resetBlanksFields_data()
     QTest::newRow("investigation") << 4 << QStringList{"combo 0", today, "text "};
     QTest::newRow("surgery") << 5 << QStringList{today, "text "};
     QTest::newRow("family history") << 6
-                                    << QStringList{"check Brother off",     "check Father off", "check GrandFather off",
-                                                   "check GrandMother off", "check Mother off", "check Sister off",
+                                    << QStringList{"check Brother off",
+                                                   "check Father off",
+                                                   "check GrandFather off",
+                                                   "check GrandMother off",
+                                                   "check Mother off",
+                                                   "check Sister off",
                                                    "line "};
     QTest::newRow("vaccine") << 7 << QStringList{today, "line ", "spin 0"};
 }
@@ -455,8 +469,8 @@ void TestEditForms::valuesOutsideTheFormsRanges_data()
                                       << QByteArray("<validity>99</validity>") << "spin 99";
     // An investigation type that names no row shows as "Other", and that is
     // what is saved.
-    QTest::newRow("investigation type")
-        << 4 << QByteArray("<type>33</type>") << QByteArray("<type>20</type>") << "combo 20";
+    QTest::newRow("investigation type") << 4 << QByteArray("<type>33</type>") << QByteArray("<type>20</type>")
+                                        << "combo 20";
     QTest::newRow("investigation type negative")
         << 4 << QByteArray("<type>-1</type>") << QByteArray("<type>20</type>") << "combo 20";
 }

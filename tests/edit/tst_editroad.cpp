@@ -239,9 +239,8 @@ void TestEditRoad::failedDeletionIsReported()
         main->performDelete(IndexItem(QDate(2026, 3, 4), path, 3, QString()), button);
     }
     QVERIFY(script.unexpected.isEmpty());
-    QCOMPARE(script.seen,
-             (QStringList{"QMessageBox | My DOVID | Would you like to delete the selected item?",
-                          "QMessageBox | My Dovid | The item could not be deleted."}));
+    QCOMPARE(script.seen, (QStringList{"QMessageBox | My DOVID | Would you like to delete the selected item?",
+                                       "QMessageBox | My Dovid | The item could not be deleted."}));
     QVERIFY(!button->isHidden());
     QVERIFY(QFileInfo::exists(path));
     search(*main, "aspirin");

@@ -19,9 +19,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -73,7 +73,8 @@ void fileLargeIndex(const QString& folder, const IndexItem& entry)
     Engine engine(folder);
     engine.addItem(QStringLiteral("aspirin"), entry);
     for (int i = 0; i < 100; ++i)
-        engine.addItem(QStringLiteral("filler"), IndexItem(QDate(2011, 1, 3), folder + QStringLiteral("sym%1.xml").arg(i), 1, {}));
+        engine.addItem(QStringLiteral("filler"),
+                       IndexItem(QDate(2011, 1, 3), folder + QStringLiteral("sym%1.xml").arg(i), 1, {}));
     engine.save();
 }
 

@@ -289,7 +289,8 @@ private:
     {
         QWidget* window = mainWindow();
         for (QWidget* child : window->findChildren<QWidget*>()) {
-            if (child->isWindow() && child->isVisible() && QByteArray(child->metaObject()->className()).startsWith("Edit"))
+            const bool edit = QByteArray(child->metaObject()->className()).startsWith("Edit");
+            if (child->isWindow() && child->isVisible() && edit)
                 return child;
         }
         return nullptr;
