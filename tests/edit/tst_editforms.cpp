@@ -168,6 +168,20 @@ Stored storeSample(TestHome& home, const Sample& sample)
     return stored;
 }
 
+// Opens the kind's form on the stored sample as the main window does (a
+// window deleted on close), types `keyText` unless it is null, saves and
+// waits for the form to go.
+void saveEdit(int type, const Stored& stored, const QString& keyText = QString())
+{
+    QPointer<QWidget> form(makeForm(type, stored.folder, stored.entry));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    if (!keyText.isNull())
+        setKeyText(form, type, keyText);
+    clickSave(form);
+    QTRY_VERIFY(form.isNull());
+}
+
 } // namespace
 
 // The edit forms of the seven simple kinds, each on its own: the values at
@@ -245,11 +259,7 @@ void TestEditForms::saveWithoutChanges()
     fileUnder(stored.folder, stale, {sample.keys.first()});
     fileUnder(stored.folder, stored.entry, {"elsewhere"});
 
-    QPointer<QWidget> form(makeForm(type, stored.folder, stored.entry));
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
-    clickSave(form);
-    QTRY_VERIFY(form.isNull());
+    saveEdit(type, stored);
 
     // The file comes back as it was, fields not shown included; only an
     // allergen's date becomes today's.
@@ -271,12 +281,7 @@ void TestEditForms::newKeyTextMovesEntry()
     TestHome home;
     const Stored stored = storeSample(home, sample);
 
-    QPointer<QWidget> form(makeForm(type, stored.folder, stored.entry));
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
-    setKeyText(form, type, "Quite NEW words here");
-    clickSave(form);
-    QTRY_VERIFY(form.isNull());
+    saveEdit(type, stored, "Quite NEW words here");
 
     QCOMPARE(pairsAt(stored.folder, stored.path),
              sorted(pairsOf({"quite", "new", "words"}, newEntryDate(sample), type, "Flu")));
@@ -298,12 +303,7 @@ void TestEditForms::blankKeyTextFilesUnderNoKeyword()
     TestHome home;
     const Stored stored = storeSample(home, sample);
 
-    QPointer<QWidget> form(makeForm(type, stored.folder, stored.entry));
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
-    setKeyText(form, type, "   ");
-    clickSave(form);
-    QTRY_VERIFY(form.isNull());
+    saveEdit(type, stored, "   ");
     QVERIFY(TestFiles::read(stored.path).contains(">   <"));
     QCOMPARE(pairsAt(stored.folder, stored.path), QStringList());
     QCOMPARE(pairsAt(stored.folder, stored.other).size(), sample.keys.size());
