@@ -46,13 +46,21 @@
 #include "search-engine/widgets/itemlist.h"
 #include "search-engine/widgets/searchwidget.h"
 #include "ui/Allergen/display/displayallergenwid.h"
+#include "ui/Allergen/edit/editallergenwid.h"
 #include "ui/Appointment/display/displayappointmentwid.h"
 #include "ui/Drug/display/displaydrugwid.h"
+#include "ui/Drug/edit/editdrugwid.h"
 #include "ui/FamilyHistory/display/displayfamilyhistorywid.h"
+#include "ui/FamilyHistory/edit/editfamilyhistorywid.h"
 #include "ui/Investigation/display/displayinvestigationwid.h"
+#include "ui/Investigation/edit/editinvestigationwid.h"
 #include "ui/Surgery/display/displaysurgerywid.h"
+#include "ui/Surgery/edit/editsurgerywid.h"
 #include "ui/Symptom/display/displaysymptomwid.h"
+#include "ui/Symptom/edit/editsymptomwid.h"
 #include "ui/Vaccine/display/displayvaccinewid.h"
+#include "ui/Vaccine/edit/editvaccinewid.h"
+#include "ui/deletewid.h"
 #include "ui/displaywindow.h"
 #include "userlistdialog.h"
 
@@ -419,7 +427,10 @@ void MainWidget::performDelete(IndexItem item, ItemButton* obj)
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    deleteItem(item);
+    if (!deleteItem(item)) {
+        QMessageBox::warning(this, QStringLiteral("My Dovid"), tr("The item could not be deleted."), QMessageBox::Ok);
+        return;
+    }
     QMessageBox::information(this, QStringLiteral("My Dovid"), tr("File was successfully deleted."),
                              QMessageBox::Ok);
     obj->hide();
@@ -612,14 +623,33 @@ QWidget* MainWidget::buildDisplayView(const QString& loc, ItemButton::ItemType t
 // Seam: the edit windows of the eight kinds open here.
 QWidget* MainWidget::buildEditWindow(const IndexItem& item)
 {
-    Q_UNUSED(item);
-    return nullptr;
+    const QString folder = userFolder();
+    switch (item.type()) {
+    case ItemButton::SymptomItem:
+        return new EditSymptomWid(folder, item, this);
+    case ItemButton::AllergenItem:
+        return new EditAllergenWid(folder, item, this);
+    case ItemButton::DrugItem:
+        return new EditDrugWid(folder, item, this);
+    case ItemButton::InvestigationItem:
+        return new EditInvestigationWid(folder, item, this);
+    case ItemButton::SurgeryItem:
+        return new EditSurgeryWid(folder, item, this);
+    case ItemButton::FamilyHistoryItem:
+        return new EditFamilyHistoryWid(folder, item, this);
+    case ItemButton::VaccineItem:
+        return new EditVaccineWid(folder, item, this);
+    default:
+        return nullptr;
+    }
 }
 
-// Seam: the deletion of an item with its links and index entries runs here.
-void MainWidget::deleteItem(const IndexItem& item)
+// The deletion of an item with its links and index entries; true when the
+// item is gone.
+bool MainWidget::deleteItem(const IndexItem& item)
 {
-    Q_UNUSED(item);
+    DeleteWid deletion(userDir->absolutePath(), item);
+    return deletion.deleted();
 }
 
 // Seam: the link-disease dialog runs here; it writes into chosenDisease and

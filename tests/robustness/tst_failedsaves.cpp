@@ -14,10 +14,14 @@
 #include "records/config.h"
 #include "records/idgen.h"
 #include "search-engine/engine.h"
+#include "ui/Drug/edit/editdrugwid.h"
+#include "ui/deletewid.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -54,6 +58,45 @@ QByteArray indexBytes()
     // 2011, no disease.
     return TestFiles::hex("00000001 00000006 0066006C0075 0025780D"
                           "00000016 002F0075002F00730079006D0031002E0078006D006C 01 00000000");
+}
+
+QByteArray drugXml(const QByteArray& name)
+{
+    return "<drug>\n <date>Sun Mar 9 2025</date>\n <name>" + name +
+           "</name>\n <duration>14</duration>\n <linkedto>\n  <link>/u/app1.xml</link>\n </linkedto>\n</drug>\n";
+}
+
+// An index that the edit or deletion of `entry` makes a little smaller or
+// larger, but never small enough for the limits of the item file.
+void fileLargeIndex(const QString& folder, const IndexItem& entry)
+{
+    Engine engine(folder);
+    engine.addItem(QStringLiteral("aspirin"), entry);
+    for (int i = 0; i < 100; ++i)
+        engine.addItem(QStringLiteral("filler"),
+                       IndexItem(QDate(2011, 1, 3), folder + QStringLiteral("sym%1.xml").arg(i), 1, {}));
+    engine.save();
+}
+
+// An open edit form of the drug "Aspirin", its name changed; a failed save
+// leaves the form open with its input, and the drug as it was in the file
+// and in the index.
+SavePath editedDrug(const QString& folder, const QString& file)
+{
+    const QString item = folder + QStringLiteral("dru1.xml");
+    TestFiles::write(item, drugXml("Aspirin"));
+    const IndexItem entry(QDate(2025, 3, 9), item, 3, QString());
+    fileLargeIndex(folder, entry);
+    auto form = std::make_shared<EditDrugWid>(folder, entry);
+    form->show();
+    form->findChild<QLineEdit*>()->setText(QStringLiteral("Paracetamol"));
+    const QByteArray index = TestFiles::read(folder + QStringLiteral("index"));
+    return SavePath{file, [form] { form->performSave(); },
+                    [form, item, folder, index] {
+                        QVERIFY(form->isVisible());
+                        QCOMPARE(TestFiles::read(item), drugXml("Aspirin"));
+                        QCOMPARE(TestFiles::read(folder + QStringLiteral("index")), index);
+                    }};
 }
 
 QMap<QString, Factory> factories()
@@ -165,6 +208,28 @@ QMap<QString, Factory> factories()
                             QVERIFY(!passwords.checkPassword("bob", "new password"));
                         }};
     });
+
+    // Editing an item rewrites its file, then the index; deleting one saves
+    // the index, then removes the file.
+    all.insert(QStringLiteral("edited item file"), [](const QString& folder) {
+        return editedDrug(folder, folder + QStringLiteral("dru1.xml"));
+    });
+    all.insert(QStringLiteral("edited item index"), [](const QString& folder) {
+        return editedDrug(folder, folder + QStringLiteral("index"));
+    });
+    all.insert(QStringLiteral("deleted item index"), [](const QString& folder) {
+        const QString item = folder + QStringLiteral("dru1.xml");
+        TestFiles::write(item, drugXml("Aspirin"));
+        const IndexItem entry(QDate(2025, 3, 9), item, 3, QString());
+        fileLargeIndex(folder, entry);
+        auto deleted = std::make_shared<bool>(false);
+        return SavePath{folder + QStringLiteral("index"),
+                        [folder, entry, deleted] { *deleted = DeleteWid(folder.chopped(1), entry).deleted(); },
+                        [item, deleted] {
+                            QVERIFY(!*deleted);
+                            QCOMPARE(TestFiles::read(item), drugXml("Aspirin"));
+                        }};
+    });
     return all;
 }
 
@@ -235,7 +300,7 @@ void TestFailedSaves::failedSaveKeepsOldFile()
     const QByteArray old = TestFiles::read(attempt.file);
     const QStringList before = entries(folder);
     {
-        FileSizeLimit limit(rlim_t(limits[point]));
+        FileSizeLimit limit{rlim_t(limits[point])};
         attempt.save();
     }
     QCOMPARE(QFileInfo::exists(attempt.file), existed);
@@ -277,5 +342,5 @@ void TestFailedSaves::unreplaceableFileStays()
     QCOMPARE(withoutCopies(attempt, folder, old), before);
 }
 
-QTEST_GUILESS_MAIN(TestFailedSaves)
+QTEST_MAIN(TestFailedSaves)
 #include "tst_failedsaves.moc"

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -18,6 +19,7 @@ class TestEndToEnd : public QObject {
 private slots:
     void chooseUserAndSearch();
     void addSearchAndOpen();
+    void renameThenDeleteDrug();
 };
 
 namespace {
@@ -69,6 +71,41 @@ private:
     QProcess m_server;
     QString m_name;
 };
+
+} // namespace
+
+namespace {
+
+// Runs the program with the driver under `display` and returns the lines of
+// its report, or one line saying why there is none; `settings` are the
+// driver's variables.
+QStringList runDriven(const TestHome& home, const QString& display, const QMap<QString, QString>& settings)
+{
+    const QString report = home.path("report.txt");
+    QProcessEnvironment env = ShellFixture::childEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
+    env.insert("DOVID_DRIVER_REPORT", report);
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        env.insert(it.key(), it.value());
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(DOVID_PROGRAM, {});
+    if (!program.waitForStarted(10000))
+        return {"the program did not start"};
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        return {"the program did not finish"};
+    }
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+        return {QStringLiteral("exit code %1").arg(program.exitCode())};
+    return QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -142,34 +179,13 @@ void TestEndToEnd::addSearchAndOpen()
     VirtualDisplay display;
     QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
 
-    const QString report = home.path("report.txt");
-    QProcessEnvironment env = ShellFixture::childEnvironment();
-    env.insert("DISPLAY", display.name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
-    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
-    env.insert("DOVID_DRIVER_USER", "bob");
-    env.insert("DOVID_DRIVER_PASSWORD", "bpw");
-    env.insert("DOVID_DRIVER_ADD_DRUG", "Amoxicillin <250 mg> & water");
-    env.insert("DOVID_DRIVER_ADD_DAYS", "10");
-    env.insert("DOVID_DRIVER_QUERY", "amoxicillin");
-    env.insert("DOVID_DRIVER_REPORT", report);
-    env.insert("DOVID_DRIVER_SHOT", qEnvironmentVariable("DOVID_E2E_VIEW_SHOT"));
-
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(DOVID_PROGRAM, {});
-    QVERIFY(program.waitForStarted(10000));
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished(5000);
-        QFAIL("the program did not finish");
-    }
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-
-    const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = runDriven(home, display.name(),
+                                        {{"DOVID_DRIVER_USER", "bob"},
+                                         {"DOVID_DRIVER_PASSWORD", "bpw"},
+                                         {"DOVID_DRIVER_ADD_DRUG", "Amoxicillin <250 mg> & water"},
+                                         {"DOVID_DRIVER_ADD_DAYS", "10"},
+                                         {"DOVID_DRIVER_QUERY", "amoxicillin"},
+                                         {"DOVID_DRIVER_SHOT", qEnvironmentVariable("DOVID_E2E_VIEW_SHOT")}});
     QVERIFY2(lines.size() > 3, qPrintable(lines.join(" / ")));
     QCOMPARE(lines.first(), QStringLiteral("title: My DOVID -- bob"));
     // Only the new drug has the keyword; the symptom only mentions it.
@@ -184,6 +200,39 @@ void TestEndToEnd::addSearchAndOpen()
     const QStringList view = lines.mid(viewLine);
     QCOMPARE(view, (QStringList{"view: DisplayDrugWid", "row: Name of drug | Amoxicillin <250 mg> & water",
                                 "row: Date | " + today, "row: Duration | 10", "row: Appointments... | "}));
+}
+
+// Renaming a drug through its edit window and deleting it from the hit list,
+// in the real program: after the rename only the new name finds it, after
+// the deletion nothing does, and its file is gone.
+void TestEndToEnd::renameThenDeleteDrug()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    const QString drug = ShellFixture::addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Headache", {"headache"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    const QStringList lines = runDriven(home, display.name(),
+                                        {{"DOVID_DRIVER_USER", "bob"},
+                                         {"DOVID_DRIVER_QUERY", "aspirin"},
+                                         {"DOVID_DRIVER_NEWNAME", "Paracetamol"},
+                                         {"DOVID_DRIVER_PASSWORD", "bpw"}});
+    const QString noHit = QStringLiteral("label: <font size=\"20\">&nbsp; No Item was found </font>");
+    QCOMPARE(lines.mid(3), (QStringList{lines.value(3), "after edit, aspirin:", noHit, "paracetamol:",
+                                        lines.value(7), "question: Would you like to delete the selected item?",
+                                        "notice: File was successfully deleted.", "hit hidden: yes",
+                                        "after delete, paracetamol:", noHit}));
+    QVERIFY2(lines.value(3).startsWith("hit: ") && lines.value(3).contains("Aspirin..."), qPrintable(lines.value(3)));
+    QVERIFY2(lines.value(7).startsWith("hit: ") && lines.value(7).contains("Paracetamol..."),
+             qPrintable(lines.value(7)));
+    QVERIFY(!QFileInfo::exists(drug));
+    QVERIFY(QFileInfo::exists(root + "bob/sym1.xml"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

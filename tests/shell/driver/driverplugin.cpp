@@ -1,20 +1,29 @@
 // Loaded into the real program by Qt's generic-plugin mechanism
 // (QT_QPA_GENERIC_PLUGINS=dovid-driver), this plays the user of the
 // end-to-end test: it picks the user from the start-up list, types a search,
-// and writes the window title and the shown hits to a report file. Asked to
-// add a drug first (DOVID_DRIVER_ADD_DRUG), it adds it through the add hub,
-// searches it, taps the hit and reports the view that opens.
+// and writes the window title and the shown hits to a report file. With
+// DOVID_DRIVER_NEWNAME set it then goes on: it renames the first hit through
+// its edit window (logging in with DOVID_DRIVER_PASSWORD), searches for the
+// old and the new name, deletes the hit and searches again, reporting what
+// it sees after each step. Asked to add a drug first (DOVID_DRIVER_ADD_DRUG),
+// it adds it through the add hub, searches it, taps the hit and reports the
+// view that opens.
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QGridLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -35,7 +44,8 @@ public:
     Driver()
         : user(qEnvironmentVariable("DOVID_DRIVER_USER")), query(qEnvironmentVariable("DOVID_DRIVER_QUERY")),
           reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT")),
-          password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")), drugName(qEnvironmentVariable("DOVID_DRIVER_ADD_DRUG")),
+          newName(qEnvironmentVariable("DOVID_DRIVER_NEWNAME")), password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")),
+          drugName(qEnvironmentVariable("DOVID_DRIVER_ADD_DRUG")),
           drugDays(qEnvironmentVariable("DOVID_DRIVER_ADD_DAYS").toInt())
     {
         clock.start();
@@ -82,6 +92,7 @@ private:
             readView();
             break;
         default:
+            editAndDelete();
             break;
         }
     }
@@ -141,6 +152,26 @@ private:
                               .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
                                    QCoreApplication::organizationName()),
                           QStringLiteral("size: %1x%2").arg(window->width()).arg(window->height())};
+        lines.append(shownLines(shown));
+        if (!drugName.isEmpty()) {
+            tapHit(shown, lines);
+            return;
+        }
+        if (!shotPath.isEmpty())
+            window->grab().save(shotPath);
+        if (!newName.isEmpty()) {
+            report = lines;
+            state = 10;
+            return;
+        }
+        finish(lines.join(QLatin1Char('\n')), 0);
+        window->close();
+    }
+
+    // One line per hit of the scroll area, or the label shown instead.
+    static QStringList shownLines(QWidget* shown)
+    {
+        QStringList lines;
         if (isA(shown, "ItemList")) {
             for (int i = 0; i < shown->layout()->count(); ++i) {
                 QWidget* button = shown->layout()->itemAt(i)->widget();
@@ -154,14 +185,147 @@ private:
         } else if (auto* label = qobject_cast<QLabel*>(shown)) {
             lines.append(QStringLiteral("label: ") + label->text());
         }
-        if (!drugName.isEmpty()) {
-            tapHit(shown, lines);
-            return;
+        return lines;
+    }
+
+    QWidget* shownWidget() const
+    {
+        QWidget* window = mainWindow();
+        auto* area = window ? window->findChild<QScrollArea*>() : nullptr;
+        return area ? area->widget() : nullptr;
+    }
+
+    QWidget* firstHit() const
+    {
+        QWidget* shown = shownWidget();
+        if (!isA(shown, "ItemList") || shown->layout()->count() == 0)
+            return nullptr;
+        return shown->layout()->itemAt(0)->widget();
+    }
+
+    // Chooses an entry of the hit's context menu. The action runs from a
+    // timer of its own, since it opens modal dialogs that this driver's timer
+    // must answer.
+    static void chooseFromMenu(QWidget* hit, const QString& text)
+    {
+        for (QAction* action : hit->findChild<QMenu*>()->actions()) {
+            if (action->text() == text)
+                QTimer::singleShot(0, action, &QAction::trigger);
         }
-        if (!shotPath.isEmpty())
-            window->grab().save(shotPath);
-        finish(lines.join(QLatin1Char('\n')), 0);
-        window->close();
+    }
+
+    static QAbstractButton* buttonOf(QWidget* dialog, const QString& text)
+    {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->text().remove(QLatin1Char('&')) == text)
+                return button;
+        }
+        return nullptr;
+    }
+
+    void searchFor(const QString& text)
+    {
+        auto* line = mainWindow()->findChild<QLineEdit*>();
+        line->clear();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+
+    // The edit and delete road, one step per tick; each step waits for the
+    // window that the previous one opened.
+    void editAndDelete()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        switch (state) {
+        case 10:
+            if (QWidget* hit = firstHit()) {
+                chooseFromMenu(hit, QStringLiteral("Edit"));
+                state = 11;
+            }
+            break;
+        case 11:
+            if (isA(modal, "PassDialog") && modal->isVisible()) {
+                QTest::keyClicks(modal->findChild<QLineEdit*>(), password);
+                buttonOf(modal, QStringLiteral("Log In"))->click();
+                state = 12;
+            }
+            break;
+        case 12:
+            if (isA(modal, "PassDialogInfo") && modal->isVisible()) {
+                buttonOf(modal, QStringLiteral("OK"))->click();
+                state = 13;
+            }
+            break;
+        case 13:
+            if (QWidget* form = editWindow()) {
+                editedShown = shownWidget();
+                QLineEdit* name = form->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+                name->selectAll();
+                QTest::keyClicks(name, newName);
+                buttonOf(form, QStringLiteral("Save"))->click();
+                state = 14;
+            }
+            break;
+        case 14:
+            // The closed form makes the main window search again.
+            if (!editWindow() && shownWidget() && shownWidget() != editedShown) {
+                report << QStringLiteral("after edit, %1:").arg(query) << shownLines(shownWidget());
+                searchFor(newName.toLower());
+                state = 15;
+            }
+            break;
+        case 15:
+            if (QWidget* hit = firstHit()) {
+                report << QStringLiteral("%1:").arg(newName.toLower()) << shownLines(shownWidget());
+                deletedHit = hit;
+                chooseFromMenu(hit, QStringLiteral("Delete"));
+                state = 16;
+            }
+            break;
+        case 16:
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+                question = box->text();
+                report << QStringLiteral("question: ") + question;
+                box->button(QMessageBox::Yes)->click();
+                state = 17;
+            }
+            break;
+        case 17:
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible() && box->text() != question) {
+                report << QStringLiteral("notice: ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+                state = 18;
+            }
+            break;
+        case 18:
+            if (!modal) {
+                report << QStringLiteral("hit hidden: %1").arg(deletedHit && deletedHit->isHidden() ? "yes" : "no");
+                searchFor(newName.toLower());
+                state = 19;
+            }
+            break;
+        case 19:
+            if (isA(shownWidget(), "QLabel") || firstHit()) {
+                report << QStringLiteral("after delete, %1:").arg(newName.toLower()) << shownLines(shownWidget());
+                QWidget* window = mainWindow();
+                finish(report.join(QLatin1Char('\n')), 0);
+                window->close();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    QWidget* editWindow() const
+    {
+        QWidget* window = mainWindow();
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            const bool edit = QByteArray(child->metaObject()->className()).startsWith("Edit");
+            if (child->isWindow() && child->isVisible() && edit)
+                return child;
+        }
+        return nullptr;
     }
 
     QWidget* visibleWindow(const char* className) const
@@ -332,13 +496,19 @@ private:
     const QString query;
     const QString reportPath;
     const QString shotPath;
+    const QString newName;
     const QString password;
     const QString drugName;
     const int drugDays;
-    // The states of the add-and-open road, after those of the search.
-    enum { AddOpenHub = 10, AddLogin, AddNotice, AddTapTile, AddFillForm, AddWaitSaved, OpenReadView };
+    // The states of the add-and-open road, after those of the search and of
+    // the edit-and-delete road.
+    enum { AddOpenHub = 30, AddLogin, AddNotice, AddTapTile, AddFillForm, AddWaitSaved, OpenReadView };
     QStringList hitLines;
     int state = 0;
+    QStringList report;
+    QPointer<QWidget> editedShown;
+    QPointer<QWidget> deletedHit;
+    QString question;
     QTimer timer;
     QElapsedTimer clock;
 };
