@@ -41,9 +41,10 @@ void LinkDiseaseDialog::addNew()
 void LinkDiseaseDialog::itemChosen()
 {
     // Accepting with no disease would make the caller file the item under
-    // whatever its string held.
+    // whatever its string held. A row that only took the focus, unselected,
+    // was not chosen either.
     const QListWidgetItem* current = m_list->currentItem();
-    if (!current)
+    if (!current || !current->isSelected())
         return;
     const QString name = current->text();
     *m_chosen = name;
