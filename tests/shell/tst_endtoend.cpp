@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "fileutil.h"
+#include "search-engine/engine.h"
 #include "shellfixture.h"
 #include "testhome.h"
 
@@ -17,6 +19,7 @@ class TestEndToEnd : public QObject {
 
 private slots:
     void chooseUserAndSearch();
+    void linkDiseaseThenFilter();
 };
 
 namespace {
@@ -69,6 +72,40 @@ private:
     QString m_name;
 };
 
+// The environment that starts the program on `display` with the driver
+// playing `user` and searching for `query`; the driver reports to `report`.
+QProcessEnvironment driverEnvironment(const QString& display, const QString& user, const QString& query,
+                                      const QString& report)
+{
+    QProcessEnvironment env = ShellFixture::childEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
+    env.insert("DOVID_DRIVER_USER", user);
+    env.insert("DOVID_DRIVER_QUERY", query);
+    env.insert("DOVID_DRIVER_REPORT", report);
+    env.insert("DOVID_DRIVER_SHOT", qEnvironmentVariable("DOVID_E2E_SHOT"));
+    return env;
+}
+
+// Runs the program to its end; it must end by itself with status 0.
+void runProgram(const QProcessEnvironment& env)
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(DOVID_PROGRAM, {});
+    QVERIFY(program.waitForStarted(10000));
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        QFAIL("the program did not finish");
+    }
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
 } // namespace
 
 void TestEndToEnd::chooseUserAndSearch()
@@ -88,28 +125,9 @@ void TestEndToEnd::chooseUserAndSearch()
     QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
 
     const QString report = home.path("report.txt");
-    QProcessEnvironment env = ShellFixture::childEnvironment();
-    env.insert("DISPLAY", display.name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
-    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
-    env.insert("DOVID_DRIVER_USER", "bob");
-    env.insert("DOVID_DRIVER_QUERY", "pain");
-    env.insert("DOVID_DRIVER_REPORT", report);
-    env.insert("DOVID_DRIVER_SHOT", qEnvironmentVariable("DOVID_E2E_SHOT"));
-
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(DOVID_PROGRAM, {});
-    QVERIFY(program.waitForStarted(10000));
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished(5000);
-        QFAIL("the program did not finish");
-    }
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    runProgram(driverEnvironment(display.name(), "bob", "pain", report));
+    if (QTest::currentTestFailed())
+        return;
 
     const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty(), "no report");
@@ -124,6 +142,60 @@ void TestEndToEnd::chooseUserAndSearch()
     QVERIFY(hits.filter("Ibuprofen").isEmpty());
     for (const QString& hit : hits)
         QVERIFY2(hit.startsWith("hit: "), qPrintable(hit));
+}
+
+void TestEndToEnd::linkDiseaseThenFilter()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    const QString drug = ShellFixture::addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin", "pain"});
+    ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Headache", {"headache", "pain"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+
+    const QString report = home.path("report.txt");
+    QProcessEnvironment env = driverEnvironment(display.name(), "bob", "pain", report);
+    env.insert("DOVID_DRIVER_SCENARIO", "link-and-filter");
+    env.insert("DOVID_DRIVER_DISEASE", "heart attack");
+    runProgram(env);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty(), "no report");
+    QCOMPARE(lines.first(), QStringLiteral("title: My DOVID -- bob"));
+    const QStringList found = lines.filter(QRegularExpression("^found: "));
+    QCOMPARE(found.size(), 2);
+    QVERIFY(found.filter("heart attack").isEmpty());
+
+    // The next search shows the disease, in red, on the drug's hit alone.
+    const QStringList linked = lines.filter(QRegularExpression("^linked: "));
+    QCOMPARE(linked.size(), 2);
+    const QStringList drugHit = linked.filter("Aspirin...");
+    QCOMPARE(drugHit.size(), 1);
+    QVERIFY2(drugHit.first().contains("<font color='red'>heart attack</font>"), qPrintable(drugHit.first()));
+    QCOMPARE(linked.filter("heart attack").size(), 1);
+
+    // Symptoms only.
+    const QStringList filtered = lines.filter(QRegularExpression("^filtered: "));
+    QCOMPARE(filtered.size(), 1);
+    QVERIFY2(filtered.first().contains("Headache..."), qPrintable(filtered.first()));
+
+    // What the program left on disk: the link in "disease.xml", in the form
+    // the format gives it, and the disease on the drug's index entries.
+    const QByteArray expected =
+        "<diseases>\n <heart_attack>\n  <file>" + drug.toUtf8() + "</file>\n </heart_attack>\n</diseases>\n";
+    QCOMPARE(TestFiles::read(root + "bob/disease.xml"), expected);
+    Engine saved(root + "bob/");
+    saved.load();
+    const QList<IndexItem> pain = saved.exactSearch("pain");
+    QCOMPARE(pain.size(), 2);
+    QVERIFY(pain.contains(IndexItem(QDate(2026, 3, 4), drug, 3, "heart attack")));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
