@@ -44,6 +44,15 @@ QStringList hitLines(QWidget* list, const QString& prefix)
     return lines;
 }
 
+QWidget* searchBar(QWidget* window)
+{
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (isA(child, "SearchWidget"))
+            return child;
+    }
+    return nullptr;
+}
+
 QPushButton* buttonIn(QWidget* widget, const QString& text)
 {
     for (QPushButton* button : widget->findChildren<QPushButton*>()) {
@@ -264,11 +273,8 @@ private:
         QWidget* window = mainWindow();
         if (!window || QApplication::activeModalWidget())
             return;
-        QLineEdit* line = nullptr;
-        for (QWidget* child : window->findChildren<QWidget*>()) {
-            if (isA(child, "SearchWidget"))
-                line = child->findChild<QLineEdit*>();
-        }
+        QWidget* bar = searchBar(window);
+        QLineEdit* line = bar ? bar->findChild<QLineEdit*>() : nullptr;
         if (!line)
             return;
         QTest::keyClick(line, Qt::Key_Return);
@@ -280,15 +286,11 @@ private:
         QWidget* list = shownHits();
         if (!list)
             return;
-        report.append(hitLines(list, QStringLiteral("linked: ")));
-        QWidget* bar = nullptr;
-        for (QWidget* child : mainWindow()->findChildren<QWidget*>()) {
-            if (isA(child, "SearchWidget"))
-                bar = child;
-        }
+        QWidget* bar = searchBar(mainWindow());
         QPushButton* filter = bar ? buttonIn(bar, QStringLiteral("filter...")) : nullptr;
         if (!filter)
             return;
+        report.append(hitLines(list, QStringLiteral("linked: ")));
         state = 16;
         tapLater(filter);
     }
