@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 
+#include "aboutdialog.h"
 #include "adddetails/additemwidget.h"
 #include "changepasswid.h"
 #include "configdialog.h"
@@ -43,7 +44,9 @@
 #include "records/xsymptom.h"
 #include "records/xvaccine.h"
 #include "search-engine/engine.h"
+#include "search-engine/widgets/filterdialog.h"
 #include "search-engine/widgets/itemlist.h"
+#include "search-engine/widgets/linkdiseasedialog.h"
 #include "search-engine/widgets/searchwidget.h"
 #include "ui/Allergen/display/displayallergenwid.h"
 #include "ui/Allergen/edit/editallergenwid.h"
@@ -652,16 +655,21 @@ bool MainWidget::deleteItem(const IndexItem& item)
     return deletion.deleted();
 }
 
-// Seam: the link-disease dialog runs here; it writes into chosenDisease and
-// its accepted() reaches performLinkDisease().
+// The dialog writes into chosenDisease, and its accepted() reaches
+// performLinkDisease(); it deletes itself when it closes.
 void MainWidget::runLinkDiseaseDialog(const IndexItem& item)
 {
-    Q_UNUSED(item);
+    LinkDiseaseDialog* dialog = new LinkDiseaseDialog(userFolder(), &chosenDisease, item.location(), this);
+    connect(dialog, &QDialog::accepted, this, &MainWidget::performLinkDisease);
+    dialog->exec();
 }
 
-// Seam: the kind filter dialog runs here on the engine.
 void MainWidget::runFilterDialog()
 {
+    filterDialog = new FilterDialog(engine, engine->filter(), this);
+    filterDialog->exec();
+    delete filterDialog;
+    filterDialog = nullptr;
 }
 
 QWidget* MainWidget::buildAddHub()
@@ -669,7 +677,10 @@ QWidget* MainWidget::buildAddHub()
     return new AddItemWidget(userDir, this);
 }
 
-// Seam: the about dialog runs here.
+// Each "About" builds a new dialog; closed, it stays a hidden child of the
+// window.
 void MainWidget::runAboutDialog()
 {
+    AboutDialog* dialog = new AboutDialog(this);
+    dialog->exec();
 }

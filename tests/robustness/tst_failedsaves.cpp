@@ -14,6 +14,7 @@
 #include "records/config.h"
 #include "records/idgen.h"
 #include "search-engine/engine.h"
+#include "search-engine/xdisease.h"
 #include "ui/Drug/edit/editdrugwid.h"
 #include "ui/deletewid.h"
 
@@ -177,6 +178,28 @@ QMap<QString, Factory> factories()
         engine->addItem(QStringLiteral("flu"), IndexItem(QDate(2011, 1, 3), folder + "sym1.xml", 1, {}));
         return SavePath{folder + "index", [engine] { engine->save(); }, [] {}, {QStringLiteral("index.damaged")}};
     });
+
+    all.insert(QStringLiteral("disease list created"), [](const QString& folder) {
+        // A half-written first list would read as damaged, and damaged lists
+        // are never written again.
+        return SavePath{folder + "disease.xml", [folder] { XDisease list(folder); },
+                        [folder] { QVERIFY(!QFileInfo::exists(folder + "disease.xml")); }};
+    });
+    for (const QString& disease : {QStringLiteral("flu"), QStringLiteral("heart attack")}) {
+        const QString row = disease == "flu" ? "disease.xml new disease" : "disease.xml second link";
+        all.insert(row, [disease](const QString& folder) {
+            TestFiles::write(folder + "disease.xml", TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml")));
+            auto result = std::make_shared<XDisease::Result>(XDisease::Added);
+            return SavePath{folder + "disease.xml",
+                            [folder, disease, result] { *result = XDisease(folder).addFile(disease, "/u/dru2.xml"); },
+                            [folder, result] {
+                                // Reported, so that the item is not filed under a
+                                // disease the list does not hold.
+                                QCOMPARE(*result, XDisease::NotSaved);
+                                QCOMPARE(XDisease(folder).diseases(), QStringList{"heart_attack"});
+                            }};
+        });
+    }
 
     all.insert(QStringLiteral("password file"), [](const QString& folder) {
         const QString file = folder + ".nurvopass";

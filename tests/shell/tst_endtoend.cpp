@@ -2,10 +2,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "fileutil.h"
+#include "search-engine/engine.h"
 #include "shellfixture.h"
 #include "testhome.h"
 
@@ -20,6 +22,7 @@ private slots:
     void chooseUserAndSearch();
     void addSearchAndOpen();
     void renameThenDeleteDrug();
+    void linkDiseaseThenFilter();
 };
 
 namespace {
@@ -233,6 +236,57 @@ void TestEndToEnd::renameThenDeleteDrug()
              qPrintable(lines.value(7)));
     QVERIFY(!QFileInfo::exists(drug));
     QVERIFY(QFileInfo::exists(root + "bob/sym1.xml"));
+}
+
+// A found drug linked to a new disease shows it on its hit after the next
+// search, and the filter narrows the search to symptoms.
+void TestEndToEnd::linkDiseaseThenFilter()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    const QString drug = ShellFixture::addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin", "pain"});
+    ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Headache", {"headache", "pain"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+
+    const QStringList lines = runDriven(home, display.name(),
+                                        {{"DOVID_DRIVER_USER", "bob"},
+                                         {"DOVID_DRIVER_QUERY", "pain"},
+                                         {"DOVID_DRIVER_SCENARIO", "link-and-filter"},
+                                         {"DOVID_DRIVER_DISEASE", "heart attack"}});
+    QCOMPARE(lines.first(), QStringLiteral("title: My DOVID -- bob"));
+    const QStringList found = lines.filter(QRegularExpression("^found: "));
+    QCOMPARE(found.size(), 2);
+    QVERIFY(found.filter("heart attack").isEmpty());
+
+    // The next search shows the disease, in red, on the drug's hit alone.
+    const QStringList linked = lines.filter(QRegularExpression("^linked: "));
+    QCOMPARE(linked.size(), 2);
+    const QStringList drugHit = linked.filter("Aspirin...");
+    QCOMPARE(drugHit.size(), 1);
+    QVERIFY2(drugHit.first().contains("<font color='red'>heart attack</font>"), qPrintable(drugHit.first()));
+    QCOMPARE(linked.filter("heart attack").size(), 1);
+
+    // Symptoms only.
+    const QStringList filtered = lines.filter(QRegularExpression("^filtered: "));
+    QCOMPARE(filtered.size(), 1);
+    QVERIFY2(filtered.first().contains("Headache..."), qPrintable(filtered.first()));
+
+    // What the program left on disk: the link in "disease.xml", in the form
+    // the format gives it, and the disease on the drug's index entries.
+    const QByteArray expected =
+        "<diseases>\n <heart_attack>\n  <file>" + drug.toUtf8() + "</file>\n </heart_attack>\n</diseases>\n";
+    QCOMPARE(TestFiles::read(root + "bob/disease.xml"), expected);
+    Engine saved(root + "bob/");
+    saved.load();
+    const QList<IndexItem> pain = saved.exactSearch("pain");
+    QCOMPARE(pain.size(), 2);
+    QVERIFY(pain.contains(IndexItem(QDate(2026, 3, 4), drug, 3, "heart attack")));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

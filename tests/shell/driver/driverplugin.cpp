@@ -7,11 +7,15 @@
 // old and the new name, deletes the hit and searches again, reporting what
 // it sees after each step. Asked to add a drug first (DOVID_DRIVER_ADD_DRUG),
 // it adds it through the add hub, searches it, taps the hit and reports the
-// view that opens.
+// view that opens. With DOVID_DRIVER_SCENARIO=link-and-filter it links the
+// first drug hit to a new disease (DOVID_DRIVER_DISEASE), searches again, and
+// restricts the search to symptoms with the filter dialog, reporting the hits
+// after each.
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
@@ -37,6 +41,47 @@ bool isA(const QObject* object, const char* className)
     return object && qstrcmp(object->metaObject()->className(), className) == 0;
 }
 
+// One line per hit of a hit list: its non-empty label texts.
+QStringList labelledHits(QWidget* list, const QString& prefix)
+{
+    QStringList lines;
+    for (int i = 0; i < list->layout()->count(); ++i) {
+        QWidget* button = list->layout()->itemAt(i)->widget();
+        QStringList texts;
+        for (QLabel* label : button->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        }
+        lines.append(prefix + texts.join(QStringLiteral(" | ")));
+    }
+    return lines;
+}
+
+QWidget* searchBar(QWidget* window)
+{
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (isA(child, "SearchWidget"))
+            return child;
+    }
+    return nullptr;
+}
+
+QPushButton* buttonIn(QWidget* widget, const QString& text)
+{
+    for (QPushButton* button : widget->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// A tap that opens a modal dialog must not block the step that makes it, or
+// the steps inside that dialog would never come.
+void tapLater(QPushButton* button)
+{
+    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
 // Steps through the session on a timer, since the start-up dialogs run
 // inside the main window's constructor, before the program's own loop.
 class Driver : public QObject {
@@ -46,7 +91,8 @@ public:
           reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT")),
           newName(qEnvironmentVariable("DOVID_DRIVER_NEWNAME")), password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")),
           drugName(qEnvironmentVariable("DOVID_DRIVER_ADD_DRUG")),
-          drugDays(qEnvironmentVariable("DOVID_DRIVER_ADD_DAYS").toInt())
+          drugDays(qEnvironmentVariable("DOVID_DRIVER_ADD_DAYS").toInt()),
+          scenario(qEnvironmentVariable("DOVID_DRIVER_SCENARIO")), disease(qEnvironmentVariable("DOVID_DRIVER_DISEASE"))
     {
         clock.start();
         connect(&timer, &QTimer::timeout, this, &Driver::step);
@@ -91,6 +137,30 @@ private:
         case OpenReadView:
             readView();
             break;
+        case LinkFirstDrug:
+            linkFirstDrug();
+            break;
+        case LinkFirstDrug + 1:
+            pressNew();
+            break;
+        case LinkFirstDrug + 2:
+            typeDisease();
+            break;
+        case LinkFirstDrug + 3:
+            pressChoose();
+            break;
+        case LinkFirstDrug + 4:
+            searchAgain();
+            break;
+        case LinkFirstDrug + 5:
+            readLinkedAndFilter();
+            break;
+        case LinkFirstDrug + 6:
+            tickSymptomsOnly();
+            break;
+        case LinkFirstDrug + 7:
+            readFiltered();
+            break;
         default:
             editAndDelete();
             break;
@@ -127,17 +197,13 @@ private:
         QWidget* window = mainWindow();
         if (!window || QApplication::activeModalWidget())
             return;
-        QWidget* bar = nullptr;
-        for (QWidget* child : window->findChildren<QWidget*>()) {
-            if (isA(child, "SearchWidget"))
-                bar = child;
-        }
+        QWidget* bar = searchBar(window);
         if (!bar)
             return;
         auto* line = bar->findChild<QLineEdit*>();
         QTest::keyClicks(line, query);
         QTest::keyClick(line, Qt::Key_Return);
-        state = 2;
+        state = scenario == QLatin1String("link-and-filter") ? int(LinkFirstDrug) : 2;
     }
 
     void readHits()
@@ -480,6 +546,130 @@ private:
         mainWindow()->close();
     }
 
+    // The hit list on show, once the main window is the active one again.
+    QWidget* shownHits() const
+    {
+        QWidget* window = mainWindow();
+        if (!window || QApplication::activeModalWidget())
+            return nullptr;
+        auto* area = window->findChild<QScrollArea*>();
+        QWidget* shown = area ? area->widget() : nullptr;
+        return isA(shown, "ItemList") ? shown : nullptr;
+    }
+
+    QWidget* modal(const char* className) const
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        return isA(dialog, className) && dialog->isVisible() ? dialog : nullptr;
+    }
+
+    // "Link disease..." from the context menu of the first hit of the drug.
+    void linkFirstDrug()
+    {
+        QWidget* list = shownHits();
+        if (!list)
+            return;
+        report.append(QStringLiteral("title: ") + mainWindow()->windowTitle());
+        const QStringList found = labelledHits(list, QString());
+        for (const QString& hit : found)
+            report.append(QStringLiteral("found: ") + hit);
+        for (int i = 0; i < found.size(); ++i) {
+            if (!found.at(i).contains(QLatin1String("Aspirin")))
+                continue;
+            auto* menu = list->layout()->itemAt(i)->widget()->findChild<QMenu*>();
+            for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+                if (action->text() == QLatin1String("Link disease...")) {
+                    state = LinkFirstDrug + 1;
+                    QTimer::singleShot(0, action, [action] { action->trigger(); });
+                    return;
+                }
+            }
+        }
+        finish(QStringLiteral("no drug hit to link"), 7);
+    }
+
+    void pressNew()
+    {
+        QWidget* dialog = modal("LinkDiseaseDialog");
+        QPushButton* button = dialog ? buttonIn(dialog, QStringLiteral("New...")) : nullptr;
+        if (!button)
+            return;
+        state = LinkFirstDrug + 2;
+        tapLater(button);
+    }
+
+    void typeDisease()
+    {
+        QWidget* dialog = modal("AddNewDisease");
+        if (!dialog)
+            return;
+        auto* line = dialog->findChild<QLineEdit*>();
+        QTest::keyClicks(line, disease);
+        state = LinkFirstDrug + 3;
+        tapLater(buttonIn(dialog, QStringLiteral("Add")));
+    }
+
+    void pressChoose()
+    {
+        QWidget* dialog = modal("LinkDiseaseDialog");
+        auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr;
+        if (!list || !list->currentItem() || list->currentItem()->text() != disease)
+            return;
+        state = LinkFirstDrug + 4;
+        tapLater(buttonIn(dialog, QStringLiteral("Choose")));
+    }
+
+    void searchAgain()
+    {
+        QWidget* window = mainWindow();
+        if (!window || QApplication::activeModalWidget())
+            return;
+        QWidget* bar = searchBar(window);
+        QLineEdit* line = bar ? bar->findChild<QLineEdit*>() : nullptr;
+        if (!line)
+            return;
+        QTest::keyClick(line, Qt::Key_Return);
+        state = LinkFirstDrug + 5;
+    }
+
+    void readLinkedAndFilter()
+    {
+        QWidget* list = shownHits();
+        if (!list)
+            return;
+        QWidget* bar = searchBar(mainWindow());
+        QPushButton* filter = bar ? buttonIn(bar, QStringLiteral("filter...")) : nullptr;
+        if (!filter)
+            return;
+        report.append(labelledHits(list, QStringLiteral("linked: ")));
+        state = LinkFirstDrug + 6;
+        tapLater(filter);
+    }
+
+    void tickSymptomsOnly()
+    {
+        QWidget* dialog = modal("FilterDialog");
+        if (!dialog)
+            return;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+            if (box->text() == QLatin1String("Symptom"))
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        }
+        state = LinkFirstDrug + 7;
+        // The window's close control; the main window then searches again.
+        dialog->close();
+    }
+
+    void readFiltered()
+    {
+        QWidget* list = shownHits();
+        if (!list)
+            return;
+        report.append(labelledHits(list, QStringLiteral("filtered: ")));
+        finish(report.join(QLatin1Char('\n')), 0);
+        mainWindow()->close();
+    }
+
     void finish(const QString& text, int status)
     {
         state = 3;
@@ -504,6 +694,10 @@ private:
     // the edit-and-delete road.
     enum { AddOpenHub = 30, AddLogin, AddNotice, AddTapTile, AddFillForm, AddWaitSaved, OpenReadView };
     QStringList hitLines;
+    const QString scenario;
+    const QString disease;
+    // The states of the link-and-filter road.
+    enum { LinkFirstDrug = 50 };
     int state = 0;
     QStringList report;
     QPointer<QWidget> editedShown;
