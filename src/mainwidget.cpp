@@ -16,6 +16,8 @@
 #include <cstdlib>
 
 #include "adddetails/additemwidget.h"
+#include "appointmentbutton.h"
+#include "appointmentlist.h"
 #include "changepasswid.h"
 #include "configdialog.h"
 #include "fatalmessage.h"
@@ -27,6 +29,7 @@
 #include "platform/windowattributes.h"
 #include "records/allergen.h"
 #include "records/appointment.h"
+#include "records/appointmentmap.h"
 #include "records/config.h"
 #include "records/drug.h"
 #include "records/familyhistory.h"
@@ -45,6 +48,7 @@
 #include "search-engine/engine.h"
 #include "search-engine/widgets/itemlist.h"
 #include "search-engine/widgets/searchwidget.h"
+#include "ui/Appointment/edit/editappointmentwid.h"
 #include "userlistdialog.h"
 
 namespace {
@@ -547,17 +551,30 @@ void MainWidget::performUserDel(QString user)
         userDir->setPath(rootPath);
 }
 
-// The upcoming-appointment panel and its map reader come here; until then the
-// scroll area starts empty.
 QStringList MainWidget::upcomingAppointments()
 {
-    return QStringList();
+    // A map file that breaks off gives no appointments; one that is not
+    // there leaves the map as it was.
+    AppointmentMap::read(userDir->absolutePath() + QStringLiteral("/appoint_list"), &appointmentMap);
+    const QDate today = QDate::currentDate();
+    QStringList paths;
+    for (int day = 0; day <= 30; ++day)
+        paths.append(appointmentMap.values(today.addDays(day)));
+    return paths;
 }
 
 QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)
 {
-    Q_UNUSED(paths);
-    return nullptr;
+    QList<AppointmentButton*> buttons;
+    for (const QString& path : paths) {
+        AppointmentButton* button = new AppointmentButton(path);
+        connect(button, &AppointmentButton::AppointItemClicked, this, &MainWidget::appointtriggered);
+        buttons.append(button);
+    }
+    appointmentList = new AppointmentList(buttons);
+    // The first search deletes the panel for good.
+    connect(appointmentList, &QObject::destroyed, this, [this] { appointmentList = nullptr; });
+    return appointmentList;
 }
 
 // Seam: the display views of the eight kinds open here.
@@ -571,7 +588,8 @@ QWidget* MainWidget::buildDisplayView(const QString& loc, ItemButton::ItemType t
 // Seam: the edit windows of the eight kinds open here.
 QWidget* MainWidget::buildEditWindow(const IndexItem& item)
 {
-    Q_UNUSED(item);
+    if (item.type() == ItemButton::AppointmentItem)
+        return new EditAppointmentWid(userFolder(), item, this);
     return nullptr;
 }
 
