@@ -556,11 +556,8 @@ QStringList MainWidget::upcomingAppointments()
     // A map file that breaks off gives no appointments; one that is not
     // there leaves the map as it was.
     AppointmentMap::read(userDir->absolutePath() + QStringLiteral("/appoint_list"), &appointmentMap);
-    const QDate today = QDate::currentDate();
-    QStringList paths;
-    for (int day = 0; day <= 30; ++day)
-        paths.append(appointmentMap.values(today.addDays(day)));
-    return paths;
+    // Today and the 30 days after it.
+    return AppointmentMap::upcoming(appointmentMap, QDate::currentDate(), 31);
 }
 
 QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)

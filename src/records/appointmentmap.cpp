@@ -31,8 +31,14 @@ public:
                 return Reading::Broken;
             const QDate date = day == 0 ? QDate() : QDate::fromJulianDay(qint64(day));
             // Inserted in file order, the pairs of a date come back newest
-            // first, as they were held before the file was written.
-            map->insert(date, path);
+            // first, as they were held before the file was written. A file
+            // in its own order brings every pair at or below the first one
+            // held, so the front is where it goes; any other pair goes
+            // before the pairs of its date as insert() puts it.
+            if (!map->isEmpty() && !(map->firstKey() < date))
+                map->insert(map->cbegin(), date, path);
+            else
+                map->insert(date, path);
         }
         return m_pos == m_bytes.size() ? Reading::Whole : Reading::Trailing;
     }
@@ -58,6 +64,11 @@ private:
         }
         if ((length & 1) != 0 || qint64(length) > m_bytes.size() - m_pos)
             return false;
+        if (length == 0) {
+            // Empty, but not null: the two are written apart.
+            text = QString(QLatin1String(""));
+            return true;
+        }
         text.resize(qsizetype(length / 2));
         qFromBigEndian<char16_t>(m_bytes.constData() + m_pos, qsizetype(length / 2), text.data());
         m_pos += qsizetype(length);
@@ -146,4 +157,12 @@ bool AppointmentMap::read(const QString& path, QMultiMap<QDate, QString>* map)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     return fromBytes(file.readAll(), map);
+}
+
+QStringList AppointmentMap::upcoming(const QMultiMap<QDate, QString>& map, QDate first, int days)
+{
+    QStringList paths;
+    for (int day = 0; day < days; ++day)
+        paths.append(map.values(first.addDays(day)));
+    return paths;
 }

@@ -6,6 +6,7 @@
 #include <QMultiMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The user folder's appointment map, the file "appoint_list": appointment
 // dates to appointment file paths, one pair for every appointment ever
@@ -52,6 +53,9 @@ public:
     // Reads the file at `path` into `map` (as fromBytes); a file that does not
     // open leaves `map` as it was. False unless the file was read whole.
     static bool read(const QString& path, QMultiMap<QDate, QString>* map);
+    // The paths of the `days` days from `first` on, day by day, each day's
+    // from the one added last; a path stands once per pair.
+    static QStringList upcoming(const QMultiMap<QDate, QString>& map, QDate first, int days);
 
 private:
     QString m_path;

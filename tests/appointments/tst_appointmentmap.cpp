@@ -210,6 +210,12 @@ void TestAppointmentMap::nullDateAndNullPathRoundTrip()
     QVERIFY(map.firstKey().isNull());
     QVERIFY(map.first().isNull());
     QCOMPARE(AppointmentMap::toBytes(map), bytes);
+
+    // An empty path is not a null one.
+    const QByteArray empty = TestFiles::hex("00000001 0025780B 00000000");
+    QVERIFY(AppointmentMap::fromBytes(empty, &map));
+    QVERIFY(!map.first().isNull());
+    QCOMPARE(AppointmentMap::toBytes(map), empty);
 }
 
 QTEST_GUILESS_MAIN(TestAppointmentMap)
