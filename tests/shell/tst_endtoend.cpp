@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +18,7 @@ class TestEndToEnd : public QObject {
 
 private slots:
     void chooseUserAndSearch();
+    void appointmentShowsAfterRestart();
 };
 
 namespace {
@@ -68,6 +70,40 @@ private:
     QProcess m_server;
     QString m_name;
 };
+
+// Runs the program on `display` with the driver playing `script` as bob;
+// returns the report's lines, empty when the program did not end well.
+QStringList runScript(const TestHome& home, const VirtualDisplay& display, const QString& script)
+{
+    const QString report = home.path("report-" + script + ".txt");
+    QProcessEnvironment env = ShellFixture::childEnvironment();
+    env.insert("DISPLAY", display.name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
+    env.insert("DOVID_DRIVER_USER", "bob");
+    env.insert("DOVID_DRIVER_PASSWORD", "bpw");
+    env.insert("DOVID_DRIVER_SCRIPT", script);
+    env.insert("DOVID_DRIVER_REPORT", report);
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(DOVID_PROGRAM, {});
+    if (!program.waitForStarted(10000))
+        return {};
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        return {};
+    }
+    const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
+        qWarning("%s: exit %d: %s", qPrintable(script), program.exitCode(), qPrintable(lines.join("; ")));
+        return {};
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -124,6 +160,33 @@ void TestEndToEnd::chooseUserAndSearch()
     QVERIFY(hits.filter("Ibuprofen").isEmpty());
     for (const QString& hit : hits)
         QVERIFY2(hit.startsWith("hit: "), qPrintable(hit));
+}
+
+// A symptom and an appointment for tomorrow that links it, added through
+// the program's own forms; after a restart the appointment is in the panel.
+void TestEndToEnd::appointmentShowsAfterRestart()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+
+    QCOMPARE(runScript(home, display, "panel"), QStringList{"label: <font size=\"7\">No appointments found</font>"});
+    QCOMPARE(runScript(home, display, "add-appointment"), QStringList{"saved"});
+    // What the save left: the symptom links back to the new appointment.
+    const QString symptom = QString::fromUtf8(TestFiles::read(root + "bob/sym1.xml"));
+    QVERIFY2(symptom.contains(root + "bob/app1.xml"), qPrintable(symptom));
+    QVERIFY(QFile::exists(root + "bob/appoint_list"));
+
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::TextDate);
+    QCOMPARE(runScript(home, display, "panel"),
+             (QStringList{"label: <font size=\"5\">List of Appointments<font>",
+                          "appointment: Grace Hopper | " + tomorrow}));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
