@@ -12,6 +12,7 @@
 
 #include "../adddetails/formprobe.h"
 #include "../adddetails/indexfile.h"
+#include "adddetails/additembutton.h"
 #include "adddetails/additemwidget.h"
 #include "appointmentkit.h"
 #include "filesizelimit.h"
@@ -500,8 +501,11 @@ void TestAddAppointment::hubBuildsNewFormEachTap()
     QDir dir(folder);
     AddItemWidget hub(&dir);
     hub.show();
-    hub.AddAppointmentClicked();
-    hub.AddAppointmentClicked();
+    // The appointment tile is the hub's first.
+    QPushButton* tile = hub.findChildren<AddItemButton*>().value(0);
+    QVERIFY(tile);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QTest::mouseClick(tile, Qt::LeftButton);
     const QList<AddAppointmentWid*> forms = hub.findChildren<AddAppointmentWid*>();
     QCOMPARE(forms.size(), 2);
     QPointer<AddAppointmentWid> first(forms[0]);
