@@ -569,8 +569,6 @@ QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)
         buttons.append(button);
     }
     appointmentList = new AppointmentList(buttons);
-    // The first search deletes the panel for good.
-    connect(appointmentList, &QObject::destroyed, this, [this] { appointmentList = nullptr; });
     return appointmentList;
 }
 
