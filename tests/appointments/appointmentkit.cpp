@@ -1,10 +1,18 @@
 #include "appointmentkit.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QErrorMessage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
+
+#include "fileutil.h"
 
 #include "records/drug.h"
 #include "records/investigation.h"
@@ -105,6 +113,48 @@ ModalScript::Step pickLink(const QString& rowStart, const QList<int>& numbers, Q
             edit->setDate(date);
         tap(dialog, QStringLiteral("Add Link to selected item"));
     };
+}
+
+QLineEdit* nameLine(QWidget* form)
+{
+    for (QLineEdit* line : form->findChildren<QLineEdit*>()) {
+        if (line->window() == form && !qobject_cast<QAbstractSpinBox*>(line->parent()))
+            return line;
+    }
+    return nullptr;
+}
+
+QStringList errorTexts(QWidget* parent)
+{
+    QStringList texts;
+    for (QErrorMessage* message : parent->findChildren<QErrorMessage*>(Qt::FindDirectChildrenOnly)) {
+        if (message->isVisible())
+            texts << message->findChild<QTextEdit*>()->toPlainText();
+    }
+    return texts;
+}
+
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        files.insert(name, TestFiles::read(folder + QLatin1Char('/') + name));
+    return files;
+}
+
+void runDialog(QWidget* form, int kindRow, const QString& button, const ModalScript::Step& answer)
+{
+    ModalScript script;
+    script.then(answer);
+    field<QComboBox>(form)->setCurrentIndex(kindRow);
+    QVERIFY(tap(form, button));
+    QVERIFY(script.done());
+    QVERIFY(script.unexpected.isEmpty());
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool tap(QWidget* window, const QString& text)

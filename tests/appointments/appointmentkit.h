@@ -2,7 +2,9 @@
 #define DOVID_TEST_APPOINTMENTKIT_H
 
 #include <QDate>
+#include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -11,6 +13,8 @@
 
 #include "modalscript.h"
 #include "records/appointment.h"
+
+class QLineEdit;
 
 // What the appointment tests share: linked items written into a user folder
 // and filed in its index, their back-links read again, and the answers to
@@ -47,6 +51,19 @@ template <class T> T* field(QWidget* window)
 
 // Taps the push button of `window` with exactly this text; false when none.
 bool tap(QWidget* window, const QString& text);
+
+// The form's doctor's name field: its one text line outside the date, time
+// and spin boxes.
+QLineEdit* nameLine(QWidget* form);
+// The texts of the error windows showing over `parent`, oldest first.
+QStringList errorTexts(QWidget* parent);
+// Every file of the folder (no final "/") with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder);
+// Sets the form's kind row to `kindRow`, taps `button` and answers the
+// dialog it opens with `answer`.
+void runDialog(QWidget* form, int kindRow, const QString& button, const ModalScript::Step& answer);
+// Deletes what was left for deletion, so that closed forms are gone.
+void settle();
 
 } // namespace AppointmentKit
 

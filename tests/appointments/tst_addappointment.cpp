@@ -39,15 +39,6 @@ QPointer<AddAppointmentWid> openForm(const QString& folder)
     return form;
 }
 
-QLineEdit* nameLine(QWidget* form)
-{
-    for (QLineEdit* line : form->findChildren<QLineEdit*>()) {
-        if (line->window() == form && !qobject_cast<QAbstractSpinBox*>(line->parent()))
-            return line;
-    }
-    return nullptr;
-}
-
 void setWhen(QWidget* form, const QDateTime& when)
 {
     field<QDateTimeEdit>(form)->setDateTime(when);
@@ -56,27 +47,7 @@ void setWhen(QWidget* form, const QDateTime& when)
 // Runs "Add Link" for the kind row `row`, answered by `answer`.
 void addLink(QWidget* form, int row, const ModalScript::Step& answer)
 {
-    ModalScript script;
-    script.then(answer);
-    field<QComboBox>(form)->setCurrentIndex(row);
-    QVERIFY(tap(form, "Add Link"));
-    QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QStringList errorTexts(QWidget* parent)
-{
-    QStringList texts;
-    for (QErrorMessage* message : parent->findChildren<QErrorMessage*>(Qt::FindDirectChildrenOnly)) {
-        if (message->isVisible())
-            texts << message->findChild<QTextEdit*>()->toPlainText();
-    }
-    return texts;
+    runDialog(form, row, "Add Link", answer);
 }
 
 QMultiMap<QDate, QString> mapOf(const QString& folder)
@@ -84,15 +55,6 @@ QMultiMap<QDate, QString> mapOf(const QString& folder)
     QMultiMap<QDate, QString> map;
     AppointmentMap::read(folder + "/appoint_list", &map);
     return map;
-}
-
-// Every file of the folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : filesIn(folder))
-        files.insert(name, TestFiles::read(folder + "/" + name));
-    return files;
 }
 
 const QDateTime tomorrowNoon(QDate::currentDate().addDays(1), QTime(12, 0));

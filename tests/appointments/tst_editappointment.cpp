@@ -85,20 +85,6 @@ QPointer<EditAppointmentWid> openForm(const Saved& saved)
     return form;
 }
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QLineEdit* nameLine(QWidget* form)
-{
-    for (QLineEdit* line : form->findChildren<QLineEdit*>()) {
-        if (line->window() == form && !qobject_cast<QAbstractSpinBox*>(line->parent()))
-            return line;
-    }
-    return nullptr;
-}
-
 QStringList rows(QListWidget* list)
 {
     QStringList texts;
@@ -121,34 +107,6 @@ ModalScript::Step dropRows(const QList<int>& picked)
         tap(dialog, "Delete selected links");
         static_cast<QDialog*>(dialog)->accept();
     };
-}
-
-void runDialog(QWidget* form, int kindRow, const QString& button, const ModalScript::Step& answer)
-{
-    ModalScript script;
-    script.then(answer);
-    field<QComboBox>(form)->setCurrentIndex(kindRow);
-    QVERIFY(tap(form, button));
-    QVERIFY(script.done());
-    QVERIFY(script.unexpected.isEmpty());
-}
-
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : filesIn(folder))
-        files.insert(name, TestFiles::read(folder + "/" + name));
-    return files;
-}
-
-QStringList errorTexts(QWidget* parent)
-{
-    QStringList texts;
-    for (QErrorMessage* message : parent->findChildren<QErrorMessage*>(Qt::FindDirectChildrenOnly)) {
-        if (message->isVisible())
-            texts << message->findChild<QTextEdit*>()->toPlainText();
-    }
-    return texts;
 }
 
 // The index pairs of the appointment under `key`.
