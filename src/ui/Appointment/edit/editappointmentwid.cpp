@@ -10,6 +10,7 @@
 
 #include "records/appointment.h"
 #include "records/xappointment.h"
+#include "search-engine/widgets/itembutton.h"
 #include "ui/Appointment/edit/editlinksdialog.h"
 #include "ui/ItemSave/appointmentsave.h"
 #include "ui/ItemSave/itemsave.h"
@@ -91,7 +92,7 @@ void EditAppointmentWid::performSave()
     appointment->setDate(dateEdit->date());
     appointment->setTime(timeEdit->time());
 
-    const IndexItem moved(dateEdit->date(), entry.location(), entry.type(), entry.disease());
+    const IndexItem moved(dateEdit->date(), entry.location(), ItemButton::AppointmentItem, entry.disease());
     const AppointmentSave::LinkedItems before =
         AppointmentSave::linkedItems(symptomLinks, investigationLinks, drugLinks, surgeryLinks);
     if (!AppointmentSave::save(this, appointment, folder, before, entry, oldName, moved)) {
