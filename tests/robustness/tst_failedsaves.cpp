@@ -316,7 +316,7 @@ void TestFailedSaves::failedSaveKeepsOldFile()
     const QByteArray old = TestFiles::read(attempt.file);
     const QStringList before = entries(folder);
     {
-        FileSizeLimit limit(rlim_t(limits[point]));
+        FileSizeLimit limit{rlim_t(limits[point])};
         attempt.save();
     }
     QCOMPARE(QFileInfo::exists(attempt.file), existed);
