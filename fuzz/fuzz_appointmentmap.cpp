@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
+namespace
+{
 
 // One pair as the file stores it: the Julian day and the path's string
 // bytes, its byte count included (FF FF FF FF alone for the null string).

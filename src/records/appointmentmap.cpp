@@ -90,9 +90,7 @@ Reading readBytes(const QByteArray& bytes, QMultiMap<QDate, QString>* map)
 
 } // namespace
 
-AppointmentMap::AppointmentMap(const QString& path, QObject* parent) : QObject(parent), m_path(path)
-{
-}
+AppointmentMap::AppointmentMap(const QString& path, QObject* parent) : QObject(parent), m_path(path) {}
 
 bool AppointmentMap::load()
 {

@@ -1,8 +1,8 @@
 #ifndef DOVID_TEST_APPOINTMENTKIT_H
 #define DOVID_TEST_APPOINTMENTKIT_H
 
-#include <QDate>
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>

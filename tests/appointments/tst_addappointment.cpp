@@ -140,8 +140,7 @@ void TestAddAppointment::saveWithLinks()
     QCOMPARE(saved->name(), QString("Grace Hopper"));
     QCOMPARE(saved->date(), tomorrowNoon.date());
     QCOMPARE(saved->time(), QTime(12, 0));
-    QCOMPARE(saved->symptoms(),
-             (QList<SymptomLink>{{headache, QDate(2011, 2, 3), 5}, {fever, QDate(2011, 2, 4), 12}}));
+    QCOMPARE(saved->symptoms(), (QList<SymptomLink>{{headache, QDate(2011, 2, 3), 5}, {fever, QDate(2011, 2, 4), 12}}));
     QCOMPARE(saved->drugs(), (QList<DrugLink>{{aspirin, 2, 7}}));
     QVERIFY(saved->surgeries().isEmpty());
     QVERIFY(saved->investigations().isEmpty());

@@ -88,10 +88,9 @@ void TestAppointmentMap::addedPairsRoundTrip()
 {
     TestHome home;
     const QString path = home.path("appoint_list");
-    for (const auto& [date, file] : {std::pair{QDate(2011, 1, 1), "/d/alice/app1.xml"},
-                                     std::pair{QDate(2011, 1, 3), "/d/alice/app2.xml"},
-                                     std::pair{QDate(2011, 1, 1), "/d/alice/app3.xml"},
-                                     std::pair{QDate(2010, 12, 31), "/d/alice/app4.xml"}}) {
+    for (const auto& [date, file] :
+         {std::pair{QDate(2011, 1, 1), "/d/alice/app1.xml"}, std::pair{QDate(2011, 1, 3), "/d/alice/app2.xml"},
+          std::pair{QDate(2011, 1, 1), "/d/alice/app3.xml"}, std::pair{QDate(2010, 12, 31), "/d/alice/app4.xml"}}) {
         AppointmentMap map(path);
         map.load();
         map.insert(date, QString::fromLatin1(file));

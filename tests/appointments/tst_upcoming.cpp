@@ -120,23 +120,22 @@ void TestUpcoming::listed_data()
     QTest::addColumn<QStringList>("expected");
 
     auto dateText = [](int day) { return today().addDays(day).toString(Qt::TextDate); };
-    QTest::newRow("the 31 days and just outside") << QList<int>{-1, 0, 30, 31} << QStringList{"Y", "T", "L", "O"}
-                                                 << QList<int>{-1, 0, 30, 31}
-                                                 << QStringList{header, "T | " + dateText(0), "L | " + dateText(30)};
+    QTest::newRow("the 31 days and just outside")
+        << QList<int>{-1, 0, 30, 31} << QStringList{"Y", "T", "L", "O"} << QList<int>{-1, 0, 30, 31}
+        << QStringList{header, "T | " + dateText(0), "L | " + dateText(30)};
     QTest::newRow("earliest day first") << QList<int>{20, 3, 10} << QStringList{"C", "A", "B"} << QList<int>{20, 3, 10}
                                         << QStringList{header, "A | " + dateText(3), "B | " + dateText(10),
                                                        "C | " + dateText(20)};
-    QTest::newRow("one day, added last first") << QList<int>{5, 5} << QStringList{"First", "Second"}
-                                               << QList<int>{5, 5}
-                                               << QStringList{header, "Second | " + dateText(5),
-                                                              "First | " + dateText(5)};
+    QTest::newRow("one day, added last first")
+        << QList<int>{5, 5} << QStringList{"First", "Second"} << QList<int>{5, 5}
+        << QStringList{header, "Second | " + dateText(5), "First | " + dateText(5)};
     QTest::newRow("names of 20 and 21 characters")
         << QList<int>{1, 2} << QStringList{"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrstu"} << QList<int>{1, 2}
         << QStringList{header, "Abcdefghijklmnopqrst | " + dateText(1), "Abcdefghijklmnopqrst... | " + dateText(2)};
     QTest::newRow("deleted appointment") << QList<int>{4} << QStringList{"-"} << QList<int>{4}
                                          << QStringList{header, " | "};
-    QTest::newRow("date changed by editing") << QList<int>{2} << QStringList{"Moved"} << QList<int>{400}
-                                             << QStringList{header, "Moved | " + dateText(400)};
+    QTest::newRow("date changed by editing")
+        << QList<int>{2} << QStringList{"Moved"} << QList<int>{400} << QStringList{header, "Moved | " + dateText(400)};
     QTest::newRow("shown as typed") << QList<int>{0} << QStringList{"<b>Dr</b> &amp;"} << QList<int>{0}
                                     << QStringList{header, "<b>Dr</b> &amp; | " + dateText(0)};
     QTest::newRow("only outside") << QList<int>{-3, 40} << QStringList{"A", "B"} << QList<int>{-3, 40}

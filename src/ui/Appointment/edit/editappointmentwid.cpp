@@ -69,14 +69,15 @@ EditAppointmentWid::~EditAppointmentWid()
 
 void EditAppointmentWid::onViewLinks()
 {
-    EditLinksDialog* dialog = new EditLinksDialog(appointment, AppointmentSave::kindBit(category->currentIndex()), this);
+    EditLinksDialog* dialog =
+        new EditLinksDialog(appointment, AppointmentSave::kindBit(category->currentIndex()), this);
     dialog->exec();
 }
 
 void EditAppointmentWid::onAddLinks()
 {
-    SearchDialog* dialog = new SearchDialog(folder, AppointmentSave::kindBit(category->currentIndex()), appointment,
-                                            this);
+    SearchDialog* dialog =
+        new SearchDialog(folder, AppointmentSave::kindBit(category->currentIndex()), appointment, this);
     dialog->exec();
 }
 
