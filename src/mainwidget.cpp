@@ -17,6 +17,8 @@
 
 #include "aboutdialog.h"
 #include "adddetails/additemwidget.h"
+#include "appointmentbutton.h"
+#include "appointmentlist.h"
 #include "changepasswid.h"
 #include "configdialog.h"
 #include "fatalmessage.h"
@@ -28,6 +30,7 @@
 #include "platform/windowattributes.h"
 #include "records/allergen.h"
 #include "records/appointment.h"
+#include "records/appointmentmap.h"
 #include "records/config.h"
 #include "records/drug.h"
 #include "records/familyhistory.h"
@@ -51,6 +54,7 @@
 #include "ui/Allergen/display/displayallergenwid.h"
 #include "ui/Allergen/edit/editallergenwid.h"
 #include "ui/Appointment/display/displayappointmentwid.h"
+#include "ui/Appointment/edit/editappointmentwid.h"
 #include "ui/Drug/display/displaydrugwid.h"
 #include "ui/Drug/edit/editdrugwid.h"
 #include "ui/FamilyHistory/display/displayfamilyhistorywid.h"
@@ -570,17 +574,25 @@ void MainWidget::performUserDel(QString user)
         userDir->setPath(rootPath);
 }
 
-// The upcoming-appointment panel and its map reader come here; until then the
-// scroll area starts empty.
 QStringList MainWidget::upcomingAppointments()
 {
-    return QStringList();
+    // A map file that breaks off gives no appointments; one that is not
+    // there leaves the map as it was.
+    AppointmentMap::read(userDir->absolutePath() + QStringLiteral("/appoint_list"), &appointmentMap);
+    // Today and the 30 days after it.
+    return AppointmentMap::upcoming(appointmentMap, QDate::currentDate(), 31);
 }
 
 QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)
 {
-    Q_UNUSED(paths);
-    return nullptr;
+    QList<AppointmentButton*> buttons;
+    for (const QString& path : paths) {
+        AppointmentButton* button = new AppointmentButton(path);
+        connect(button, &AppointmentButton::AppointItemClicked, this, &MainWidget::appointtriggered);
+        buttons.append(button);
+    }
+    appointmentList = new AppointmentList(buttons);
+    return appointmentList;
 }
 
 namespace {
@@ -623,11 +635,13 @@ QWidget* MainWidget::buildDisplayView(const QString& loc, ItemButton::ItemType t
     return nullptr;
 }
 
-// Seam: the edit windows of the eight kinds open here.
+// The edit windows of the eight kinds.
 QWidget* MainWidget::buildEditWindow(const IndexItem& item)
 {
     const QString folder = userFolder();
     switch (item.type()) {
+    case ItemButton::AppointmentItem:
+        return new EditAppointmentWid(folder, item, this);
     case ItemButton::SymptomItem:
         return new EditSymptomWid(folder, item, this);
     case ItemButton::AllergenItem:

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QList>
 #include <QMultiMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -111,7 +112,8 @@ private:
     UserListDialog* userListDialog = nullptr;
     QMenuBar* menuBar = nullptr;
     QMultiMap<QDate, QString> appointmentMap;
-    AppointmentList* appointmentList = nullptr;
+    // Gone once the first search has replaced it.
+    QPointer<AppointmentList> appointmentList;
     QString chosenDisease;
     IndexItem rememberedItem;
     bool loggedIn = false;

@@ -11,9 +11,16 @@
 #include "../records/samples.h"
 
 #include "passman.h"
+#include "records/appointmentmap.h"
 #include "records/config.h"
+#include "records/drug.h"
 #include "records/idgen.h"
+#include "records/linkeditem.h"
+#include "records/symptom.h"
+#include "records/xdrug.h"
+#include "records/xsymptom.h"
 #include "search-engine/engine.h"
+#include "search-engine/indexfiling.h"
 #include "search-engine/xdisease.h"
 #include "ui/Drug/edit/editdrugwid.h"
 #include "ui/deletewid.h"
@@ -200,6 +207,79 @@ QMap<QString, Factory> factories()
                             }};
         });
     }
+    // The saves of an appointment: the back-links in the items it links,
+    // its index entry, and the pair in "appoint_list".
+    all.insert(QStringLiteral("back-link added"), [](const QString& folder) {
+        const QString file = folder + "sym1.xml";
+        Symptom symptom;
+        symptom.setDescription("Headache");
+        symptom.addLink(folder + "app1.xml");
+        XSymptom(&symptom, file).write();
+        return SavePath{file, [folder, file] { LinkedItem::addBackLink(1, file, folder + "app2.xml"); },
+                        [folder, file] {
+                            Symptom read;
+                            QVERIFY(XSymptom(&read, file).read());
+                            QCOMPARE(read.links(), QStringList{folder + "app1.xml"});
+                        }};
+    });
+    all.insert(QStringLiteral("back-link removed"), [](const QString& folder) {
+        const QString file = folder + "dru1.xml";
+        Drug drug;
+        drug.setName("Aspirin");
+        drug.addLink(folder + "app1.xml");
+        drug.addLink(folder + "app2.xml");
+        XDrug(&drug, file).write();
+        return SavePath{file, [folder, file] { LinkedItem::removeBackLink(3, file, folder + "app1.xml"); },
+                        [folder, file] {
+                            Drug read;
+                            QVERIFY(XDrug(&read, file).read());
+                            QCOMPARE(read.links().size(), 2);
+                        }};
+    });
+    all.insert(QStringLiteral("appointment index entry"), [](const QString& folder) {
+        TestFiles::write(folder + "index", indexBytes());
+        auto saved = std::make_shared<bool>(true);
+        return SavePath{folder + "index",
+                        [folder, saved] {
+                            *saved = IndexFiling::file(folder, IndexItem(QDate(2011, 1, 1), folder + "app1.xml", 0, {}),
+                                                       QStringLiteral("Grace Hopper"));
+                        },
+                        [saved] { QVERIFY(!*saved); }};
+    });
+    all.insert(QStringLiteral("appointment index moved"), [](const QString& folder) {
+        const IndexItem old(QDate(2011, 1, 1), folder + "app1.xml", 0, QStringLiteral("Flu"));
+        IndexFiling::file(folder, old, QStringLiteral("Grace Hopper"));
+        auto saved = std::make_shared<bool>(true);
+        return SavePath{folder + "index",
+                        [folder, old, saved] {
+                            *saved = IndexFiling::refile(folder, old, QStringLiteral("Grace Hopper"),
+                                                         IndexItem(QDate(2012, 2, 2), old.location(), 0, old.disease()),
+                                                         QStringLiteral("Ada Lovelace"));
+                        },
+                        [saved] { QVERIFY(!*saved); }};
+    });
+    all.insert(QStringLiteral("appointment map"), [](const QString& folder) {
+        const QString file = folder + "appoint_list";
+        TestFiles::write(file, TestFiles::read(TestFiles::dataPath("appointments/several-dates.appoint_list")));
+        auto map = std::make_shared<AppointmentMap>(file);
+        map->load();
+        map->insert(QDate(2011, 1, 1), folder + "app5.xml");
+        auto saved = std::make_shared<bool>(true);
+        return SavePath{file, [map, saved] { *saved = map->save(); },
+                        [map, saved] {
+                            QVERIFY(!*saved);
+                            // The pair waits in memory for the next try.
+                            QCOMPARE(map->map().size(), 5);
+                        }};
+    });
+    all.insert(QStringLiteral("damaged appointment map"), [](const QString& folder) {
+        const QString file = folder + "appoint_list";
+        TestFiles::write(file, TestFiles::hex("00000003 0025780B 00000022 002F0064"));
+        auto map = std::make_shared<AppointmentMap>(file);
+        map->load();
+        map->insert(QDate(2011, 1, 1), folder + "app5.xml");
+        return SavePath{file, [map] { map->save(); }, [] {}, {QStringLiteral("appoint_list.damaged")}};
+    });
 
     all.insert(QStringLiteral("password file"), [](const QString& folder) {
         const QString file = folder + ".nurvopass";

@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@ private slots:
     void addSearchAndOpen();
     void renameThenDeleteDrug();
     void linkDiseaseThenFilter();
+    void appointmentShowsAfterRestart();
 };
 
 namespace {
@@ -85,6 +87,7 @@ namespace {
 QStringList runDriven(const TestHome& home, const QString& display, const QMap<QString, QString>& settings)
 {
     const QString report = home.path("report.txt");
+    QFile::remove(report);
     QProcessEnvironment env = ShellFixture::childEnvironment();
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -287,6 +290,37 @@ void TestEndToEnd::linkDiseaseThenFilter()
     const QList<IndexItem> pain = saved.exactSearch("pain");
     QCOMPARE(pain.size(), 2);
     QVERIFY(pain.contains(IndexItem(QDate(2026, 3, 4), drug, 3, "heart attack")));
+}
+
+// A symptom and an appointment for tomorrow that links it, added through
+// the program's own forms; after a restart the appointment is in the panel.
+void TestEndToEnd::appointmentShowsAfterRestart()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    const QMap<QString, QString> panel{
+        {"DOVID_DRIVER_USER", "bob"}, {"DOVID_DRIVER_PASSWORD", "bpw"}, {"DOVID_DRIVER_SCRIPT", "panel"}};
+    QMap<QString, QString> addAppointment = panel;
+    addAppointment.insert("DOVID_DRIVER_SCRIPT", "add-appointment");
+
+    QCOMPARE(runDriven(home, display.name(), panel), QStringList{"label: <font size=\"7\">No appointments found</font>"});
+    QCOMPARE(runDriven(home, display.name(), addAppointment), QStringList{"saved"});
+    // What the save left: the symptom links back to the new appointment.
+    const QString symptom = QString::fromUtf8(TestFiles::read(root + "bob/sym1.xml"));
+    QVERIFY2(symptom.contains(root + "bob/app1.xml"), qPrintable(symptom));
+    QVERIFY(QFile::exists(root + "bob/appoint_list"));
+
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::TextDate);
+    QCOMPARE(runDriven(home, display.name(), panel),
+             (QStringList{"label: <font size=\"5\">List of Appointments<font>",
+                          "appointment: Grace Hopper | " + tomorrow}));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

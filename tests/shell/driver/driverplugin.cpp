@@ -10,12 +10,16 @@
 // view that opens. With DOVID_DRIVER_SCENARIO=link-and-filter it links the
 // first drug hit to a new disease (DOVID_DRIVER_DISEASE), searches again, and
 // restricts the search to symptoms with the filter dialog, reporting the hits
-// after each.
+// after each. DOVID_DRIVER_SCRIPT picks another session after the user is
+// chosen: "add-appointment" adds a symptom and an appointment for tomorrow
+// linking it through "Add Details"; "panel" reports the start-up panel of
+// coming appointments.
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
@@ -32,6 +36,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -77,7 +82,7 @@ QPushButton* buttonIn(QWidget* widget, const QString& text)
 
 // A tap that opens a modal dialog must not block the step that makes it, or
 // the steps inside that dialog would never come.
-void tapLater(QPushButton* button)
+void tapLater(QAbstractButton* button)
 {
     QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
@@ -92,7 +97,8 @@ public:
           newName(qEnvironmentVariable("DOVID_DRIVER_NEWNAME")), password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")),
           drugName(qEnvironmentVariable("DOVID_DRIVER_ADD_DRUG")),
           drugDays(qEnvironmentVariable("DOVID_DRIVER_ADD_DAYS").toInt()),
-          scenario(qEnvironmentVariable("DOVID_DRIVER_SCENARIO")), disease(qEnvironmentVariable("DOVID_DRIVER_DISEASE"))
+          scenario(qEnvironmentVariable("DOVID_DRIVER_SCENARIO")), disease(qEnvironmentVariable("DOVID_DRIVER_DISEASE")),
+          script(qEnvironmentVariable("DOVID_DRIVER_SCRIPT"))
     {
         clock.start();
         connect(&timer, &QTimer::timeout, this, &Driver::step);
@@ -162,9 +168,176 @@ private:
             readFiltered();
             break;
         default:
-            editAndDelete();
+            if (state >= AddAppointment && state < Panel)
+                addAppointment();
+            else if (state == Panel)
+                readPanel();
+            else
+                editAndDelete();
             break;
         }
+    }
+
+    // The first state of each script after the user is chosen.
+    enum { AddAppointment = 70, Panel = 90 };
+
+    int afterUser() const
+    {
+        if (script == QLatin1String("add-appointment"))
+            return AddAppointment;
+        if (script == QLatin1String("panel"))
+            return Panel;
+        return 1;
+    }
+
+    // The hub's tiles in its order: appointment, symptom, ...
+    static QList<QPushButton*> tiles(QWidget* hub)
+    {
+        QList<QPushButton*> found;
+        for (QPushButton* button : hub->findChildren<QPushButton*>()) {
+            if (isA(button, "AddItemButton"))
+                found.append(button);
+        }
+        return found;
+    }
+
+    // Add Details, the password, a symptom, then an appointment for tomorrow
+    // that links it; one step per state, each waiting for its window.
+    void addAppointment()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* window = mainWindow();
+        switch (state) {
+        case AddAppointment: {
+            if (!window || modal)
+                return;
+            for (QAction* action : window->findChild<QMenuBar*>()->actions()) {
+                if (action->text() == QLatin1String("Add Details")) {
+                    state = AddAppointment + 1;
+                    QTimer::singleShot(0, action, &QAction::trigger);
+                    return;
+                }
+            }
+            finish(QStringLiteral("no Add Details"), 7);
+            return;
+        }
+        case AddAppointment + 1:
+            if (!isA(modal, "PassDialog") || !modal->isVisible())
+                return;
+            modal->findChild<QLineEdit*>()->setText(password);
+            state = AddAppointment + 2;
+            tapLater(modal->findChild<QPushButton*>());
+            return;
+        case AddAppointment + 2:
+            if (!isA(modal, "PassDialogInfo") || !modal->isVisible())
+                return;
+            state = AddAppointment + 3;
+            tapLater(modal->findChild<QPushButton*>());
+            return;
+        case AddAppointment + 3: {
+            QWidget* hub = modal ? nullptr : visibleWindow("AddItemWidget");
+            if (!hub || tiles(hub).size() != 8)
+                return;
+            state = AddAppointment + 4;
+            tapLater(tiles(hub).at(1));
+            return;
+        }
+        case AddAppointment + 4: {
+            QWidget* form = visibleWindow("AddSymptomWid");
+            if (!form)
+                return;
+            QTest::keyClicks(form->findChild<QLineEdit*>(), QStringLiteral("throbbing"));
+            QTest::keyClicks(form->findChild<QTextEdit*>(), QStringLiteral("Headache"));
+            state = AddAppointment + 5;
+            tapLater(buttonIn(form, QStringLiteral("SAVE")));
+            return;
+        }
+        case AddAppointment + 5: {
+            QWidget* hub = visibleWindow("AddItemWidget");
+            if (modal || !hub || visibleWindow("AddSymptomWid"))
+                return;
+            state = AddAppointment + 6;
+            tapLater(tiles(hub).at(0));
+            return;
+        }
+        case AddAppointment + 6: {
+            QWidget* form = visibleWindow("AddAppointmentWid");
+            if (!form)
+                return;
+            QLineEdit* name = nullptr;
+            for (QLineEdit* line : form->findChildren<QLineEdit*>()) {
+                if (!qobject_cast<QAbstractSpinBox*>(line->parent()))
+                    name = line;
+            }
+            QTest::keyClicks(name, QStringLiteral("Grace Hopper"));
+            form->findChild<QDateTimeEdit*>()->setDate(QDate::currentDate().addDays(1));
+            state = AddAppointment + 7;
+            tapLater(buttonIn(form, QStringLiteral("Add Link")));
+            return;
+        }
+        case AddAppointment + 7: {
+            if (!isA(modal, "SearchDialog") || !modal->isVisible())
+                return;
+            auto* list = modal->findChild<QListWidget*>();
+            QListWidgetItem* row = nullptr;
+            for (int i = 0; i < list->count() && !row; ++i) {
+                if (list->item(i)->text().startsWith(QLatin1String("Headache")))
+                    row = list->item(i);
+            }
+            if (!row) {
+                finish(QStringLiteral("symptom not offered"), 6);
+                return;
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+            modal->findChild<QSpinBox*>()->setValue(3);
+            state = AddAppointment + 8;
+            tapLater(buttonIn(modal, QStringLiteral("Add Link to selected item")));
+            return;
+        }
+        case AddAppointment + 8: {
+            QWidget* form = visibleWindow("AddAppointmentWid");
+            if (modal || !form)
+                return;
+            state = AddAppointment + 9;
+            tapLater(buttonIn(form, QStringLiteral("Add")));
+            return;
+        }
+        case AddAppointment + 9: {
+            if (modal || visibleWindow("AddAppointmentWid"))
+                return;
+            finish(QStringLiteral("saved"), 0);
+            if (QWidget* hub = visibleWindow("AddItemWidget"))
+                hub->close();
+            if (window)
+                window->close();
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    void readPanel()
+    {
+        QWidget* window = mainWindow();
+        auto* area = window && !QApplication::activeModalWidget() ? window->findChild<QScrollArea*>() : nullptr;
+        QWidget* shown = area ? area->widget() : nullptr;
+        if (!shown)
+            return;
+        QStringList lines;
+        for (int i = 0; shown->layout() && i < shown->layout()->count(); ++i) {
+            QWidget* widget = shown->layout()->itemAt(i)->widget();
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                lines.append(QStringLiteral("label: ") + label->text());
+            } else if (isA(widget, "AppointmentButton")) {
+                QStringList texts;
+                for (QLabel* label : widget->findChildren<QLabel*>())
+                    texts.append(label->text());
+                lines.append(QStringLiteral("appointment: ") + texts.join(QStringLiteral(" | ")));
+            }
+        }
+        finish(lines.join(QLatin1Char('\n')), 0);
+        window->close();
     }
 
     void chooseUser()
@@ -178,7 +351,7 @@ private:
             finish(QStringLiteral("user not listed"), 8);
             return;
         }
-        state = drugName.isEmpty() ? 1 : int(AddOpenHub);
+        state = drugName.isEmpty() ? afterUser() : int(AddOpenHub);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
     }
 
@@ -404,15 +577,6 @@ private:
         return nullptr;
     }
 
-    QPushButton* buttonWithText(QWidget* parent, const QString& text) const
-    {
-        for (QPushButton* button : parent->findChildren<QPushButton*>()) {
-            if (button->text() == text)
-                return button;
-        }
-        return nullptr;
-    }
-
     // The menu entry opens the password gate, whose dialogs run nested loops:
     // it is triggered from the event loop so that this step has returned.
     void openHub()
@@ -479,7 +643,7 @@ private:
             return;
         QTest::keyClicks(form->findChild<QLineEdit*>(), drugName);
         form->findChild<QSpinBox*>()->setValue(drugDays);
-        QPushButton* save = buttonWithText(form, QStringLiteral("Save"));
+        QPushButton* save = buttonIn(form, QStringLiteral("Save"));
         if (!save) {
             finish(QStringLiteral("no Save button"), 7);
             return;
@@ -696,6 +860,7 @@ private:
     QStringList hitLines;
     const QString scenario;
     const QString disease;
+    const QString script;
     // The states of the link-and-filter road.
     enum { LinkFirstDrug = 50 };
     int state = 0;
