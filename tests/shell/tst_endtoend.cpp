@@ -321,6 +321,15 @@ void TestEndToEnd::appointmentShowsAfterRestart()
     QCOMPARE(runDriven(home, display.name(), panel),
              (QStringList{"label: <font size=\"5\">List of Appointments<font>",
                           "appointment: Grace Hopper | " + tomorrow}));
+
+    // A tap on it opens its view, and its symptom opens from there.
+    QMap<QString, QString> open = panel;
+    open.insert("DOVID_DRIVER_SCRIPT", "panel-open");
+    const QStringList walk = runDriven(home, display.name(), open);
+    QVERIFY2(walk.size() > 2, qPrintable(walk.join(" / ")));
+    QCOMPARE(walk.mid(2), (QStringList{"listed: Headache...", "view: DisplaySymptomWid",
+                                       "row: Description | Headache", "row: Characteristics | throbbing",
+                                       "row: Appointments... | "}));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

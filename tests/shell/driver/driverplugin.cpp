@@ -13,7 +13,8 @@
 // after each. DOVID_DRIVER_SCRIPT picks another session after the user is
 // chosen: "add-appointment" adds a symptom and an appointment for tomorrow
 // linking it through "Add Details"; "panel" reports the start-up panel of
-// coming appointments.
+// coming appointments; "panel-open" then taps the first appointment, opens
+// its symptoms and reports the view of the first.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -172,6 +173,8 @@ private:
                 addAppointment();
             else if (state == Panel)
                 readPanel();
+            else if (state > Panel)
+                openFromPanel();
             else
                 editAndDelete();
             break;
@@ -185,7 +188,7 @@ private:
     {
         if (script == QLatin1String("add-appointment"))
             return AddAppointment;
-        if (script == QLatin1String("panel"))
+        if (script == QLatin1String("panel") || script == QLatin1String("panel-open"))
             return Panel;
         return 1;
     }
@@ -336,8 +339,62 @@ private:
                 lines.append(QStringLiteral("appointment: ") + texts.join(QStringLiteral(" | ")));
             }
         }
+        if (script == QLatin1String("panel-open")) {
+            hitLines = lines;
+            state = Panel + 1;
+            return;
+        }
         finish(lines.join(QLatin1Char('\n')), 0);
         window->close();
+    }
+
+    // From the panel: the first appointment's view, its symptoms, then the
+    // first of them, whose view is reported.
+    void openFromPanel()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        switch (state) {
+        case Panel + 1: {
+            QWidget* window = mainWindow();
+            auto* area = window ? window->findChild<QScrollArea*>() : nullptr;
+            QWidget* shown = area ? area->widget() : nullptr;
+            for (int i = 0; shown && shown->layout() && i < shown->layout()->count(); ++i) {
+                auto* button = qobject_cast<QAbstractButton*>(shown->layout()->itemAt(i)->widget());
+                if (isA(button, "AppointmentButton")) {
+                    state = Panel + 2;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            }
+            finish(QStringLiteral("no appointment in the panel"), 6);
+            return;
+        }
+        case Panel + 2: {
+            QWidget* view = visibleWindow("DisplayAppointmentWid");
+            QPushButton* symptoms = view ? buttonIn(view, QStringLiteral("Symptoms..")) : nullptr;
+            if (!symptoms)
+                return;
+            state = Panel + 3;
+            tapLater(symptoms);
+            return;
+        }
+        case Panel + 3: {
+            if (!isA(modal, "ShowItemsDialog") || !modal->isVisible())
+                return;
+            auto* list = modal->findChild<QListWidget*>();
+            if (!list || list->count() == 0) {
+                finish(QStringLiteral("no symptom listed"), 6);
+                return;
+            }
+            hitLines.append(QStringLiteral("listed: ") + list->item(0)->text());
+            viewClass = "DisplaySymptomWid";
+            state = OpenReadView;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            return;
+        }
+        default:
+            return;
+        }
     }
 
     void chooseUser()
@@ -682,7 +739,8 @@ private:
     {
         QWidget* view = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && QByteArray(window->metaObject()->className()).startsWith("Display"))
+            const QByteArray name(window->metaObject()->className());
+            if (window->isVisible() && (viewClass.isEmpty() ? name.startsWith("Display") : name == viewClass))
                 view = window;
         }
         auto* grid = view ? qobject_cast<QGridLayout*>(view->layout()) : nullptr;
@@ -858,6 +916,8 @@ private:
     // the edit-and-delete road.
     enum { AddOpenHub = 30, AddLogin, AddNotice, AddTapTile, AddFillForm, AddWaitSaved, OpenReadView };
     QStringList hitLines;
+    // The class of the view that readView() reports; any view when empty.
+    QByteArray viewClass;
     const QString scenario;
     const QString disease;
     const QString script;
