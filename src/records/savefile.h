@@ -10,4 +10,11 @@
 // set, the new file gets exactly those before any byte is written.
 bool saveWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {});
 
+// Keeps `bytes`, the content of a file at `path` that could not be read, as
+// `path` + ".damaged" before the file is replaced. An earlier copy of other
+// bytes is never overwritten: the next free name ".damaged.N" is taken
+// instead. True when the bytes are kept (also when a copy of exactly them is
+// there already).
+bool keepDamagedCopy(const QString& path, const QByteArray& bytes);
+
 #endif

@@ -77,8 +77,6 @@ private slots:
     void formsAreHiddenWindowsOverTheHub();
     void tileShowsItsForm_data();
     void tileShowsItsForm();
-    void laterFormsTileOpensNothingYet_data();
-    void laterFormsTileOpensNothingYet();
     void closedFormKeepsItsInput();
     void savedFormKeepsItsInputAndSavesAgain();
     void newHubStartsEveryFormEmpty();
@@ -196,25 +194,6 @@ void TestAddItemWidget::tileShowsItsForm()
     QTest::mouseClick(tile(&hub, index), Qt::LeftButton);
     QCOMPARE(visibleForms(&hub), QList<QWidget*>{form});
     QCOMPARE(formOf(&hub, className.toLatin1().constData()), form);
-}
-
-void TestAddItemWidget::laterFormsTileOpensNothingYet_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::newRow("appointment") << 0;
-}
-
-void TestAddItemWidget::laterFormsTileOpensNothingYet()
-{
-    QFETCH(int, index);
-    TestHome home;
-    QDir dir(makeUserFolder(home.dataRoot()));
-    AddItemWidget hub(&dir);
-    hub.show();
-    const int children = hub.children().size();
-    QTest::mouseClick(tile(&hub, index), Qt::LeftButton);
-    QVERIFY(visibleForms(&hub).isEmpty());
-    QCOMPARE(hub.children().size(), children);
 }
 
 void TestAddItemWidget::closedFormKeepsItsInput()
