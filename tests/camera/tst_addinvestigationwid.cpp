@@ -20,7 +20,9 @@
 #include "testhome.h"
 #include "records/investigation.h"
 #include "records/xinvestigation.h"
+#include "search-engine/indexitem.h"
 #include "ui/Investigation/add/addinvestigationwid.h"
+#include "ui/Investigation/edit/editinvestigationwid.h"
 #include "ui/Investigation/display/displayreportsdialog.h"
 
 using namespace FormProbe;
@@ -44,6 +46,7 @@ private slots:
     void pathIsStoredWithoutPictureAndKeptForTheNextSave();
     void resetClearsEverythingAndThePath();
     void hubShowsTheFormAndTakesItsCamerasAlong();
+    void editFormOpensTheCameraTheSameWay();
 
 private:
     PrivateBus bus;
@@ -373,6 +376,30 @@ void TestAddInvestigationWid::hubShowsTheFormAndTakesItsCamerasAlong()
     QCOMPARE(order, (QStringList{"AddVaccineWid", "AddInvestigationWid", "AddDrugWid"}));
     delete hub;
     QVERIFY(camera.isNull());
+}
+
+void TestAddInvestigationWid::editFormOpensTheCameraTheSameWay()
+{
+    TestHome home;
+    const QString folder = makeUserFolder(home.dataRoot());
+    AddInvestigationWid add(folder, nullptr);
+    add.findChild<QTextEdit*>()->setPlainText("knee");
+    click(&add, "SAVE");
+    const QString path = folder + "/inv1.xml";
+    QVERIFY(QFile::exists(path));
+
+    EditInvestigationWid edit(folder + "/", IndexItem(QDate::currentDate(), path, 4, ""), nullptr);
+    edit.show();
+    click(&edit, "Capture Image");
+    const QList<StillCam*> cameras = camerasOf(&edit);
+    QCOMPARE(cameras.size(), 1);
+    QPointer<StillCam> camera = cameras.first();
+    QVERIFY(camera->isWindow());
+    QVERIFY(camera->isVisible());
+    QVERIFY(camera->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(WindowAttributes::isStacked(camera));
+    camera->completed();
+    QTRY_VERIFY(camera.isNull());
 }
 
 QTEST_MAIN(TestAddInvestigationWid)

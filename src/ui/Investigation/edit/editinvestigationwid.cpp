@@ -12,6 +12,7 @@
 #include "records/investigation.h"
 #include "records/xinvestigation.h"
 #include "search-engine/widgets/itembutton.h"
+#include "stillcam/stillcam.h"
 #include "ui/ItemSave/itemsave.h"
 
 EditInvestigationWid::EditInvestigationWid(const QString& userFolder, IndexItem entry, QWidget* parent)
@@ -100,7 +101,5 @@ void EditInvestigationWid::captureImage()
 
 void EditInvestigationWid::openCamera(const QString& path)
 {
-    // The camera window is not part of the program yet; the path is kept all
-    // the same, as the picture may be taken into it later.
-    Q_UNUSED(path);
+    StillCam::openOn(path, this);
 }
