@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "fileutil.h"
+#include "platform/digicamframework.h"
 #include "privatebus.h"
 #include "search-engine/engine.h"
 #include "shellfixture.h"
@@ -348,6 +349,11 @@ void TestEndToEnd::photographAnInvestigation()
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "bob", "bpw");
     QVERIFY(ShellFixture::writeConfigFile(root));
+
+    // GStreamer's first start on a machine scans every plugin: done here, into
+    // the registry file the program reads, it does not eat the driver's time.
+    qputenv("GST_REGISTRY", DOVID_GST_REGISTRY);
+    DigiCamFramework::init(nullptr, nullptr);
 
     PrivateBus bus;
     QVERIFY(bus.start());
