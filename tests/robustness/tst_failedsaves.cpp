@@ -1,7 +1,7 @@
 // Every save path made to fail part-way: nothing fits, one byte fits, half
 // the new file fits, all but its last byte fits. Each time the old file must
 // still be there byte for byte, no other file may be left beside it, the
-// caller must see the failure as its Part says, and the same save must give
+// caller must see the failure where it is told of it, and the same save must give
 // exactly the bytes of an undisturbed save once there is room again.
 
 #include "filesizelimit.h"
