@@ -2,6 +2,7 @@
 
 #include "passman.h"
 #include "records/config.h"
+#include "records/savefile.h"
 #include "search-engine/engine.h"
 
 #include <QErrorMessage>
@@ -72,7 +73,7 @@ void NewUserDialog::config_user()
 
     const QString folder = root + name;
     const bool madeFolder = !QFileInfo::exists(folder);
-    if ((madeFolder && !QDir(rootPath).mkdir(name)) || !dir->cd(name)) {
+    if ((madeFolder && !QDir(rootPath).mkdir(name, ownerOnlyFolder)) || !dir->cd(name)) {
         config->deleteLater();
         tell(tr("The folder of the new user could not be made."));
         return;

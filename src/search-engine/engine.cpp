@@ -183,8 +183,7 @@ bool Engine::save()
     if (!m_damaged.isEmpty() && !keepDamagedFile())
         return false;
     QSaveFile file(m_path);
-    // Unbuffered for the same reason as in saveWholeFile().
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!openWholeFile(file))
         return false;
 
     // The file is written from the last pair back to the first, so that

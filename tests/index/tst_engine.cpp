@@ -9,6 +9,8 @@
 #include "search-engine/engine.h"
 #include "testhome.h"
 
+#include <sys/stat.h>
+
 using IndexBytes::record;
 using IndexBytes::u32;
 
@@ -46,6 +48,7 @@ private slots:
     void keysOfEntry();
 
     void createEmptiesFileOnly();
+    void newIndexIsOwnerOnly();
     void failedSaveKeepsOldFile();
     void saveWithoutFolderChangesNothing();
     void damagedFileKeptOnSave();
@@ -594,6 +597,24 @@ void TestEngine::createEmptiesFileOnly()
     engine.save();
     QCOMPARE(folder.bytes(), u32(0));
     QVERIFY(!QFile::exists(folder.kept()));
+}
+
+void TestEngine::newIndexIsOwnerOnly()
+{
+    Folder folder;
+    const mode_t old = ::umask(022);
+    Engine created(folder.home.dataRoot());
+    created.create();
+    const int createdMode = TestFiles::mode(folder.index());
+    QFile::remove(folder.index());
+    Engine saved(folder.home.dataRoot());
+    saved.addItem("flu", item("sym1.xml", 1));
+    const bool ok = saved.save();
+    ::umask(old);
+
+    QCOMPARE(createdMode, 0600);
+    QVERIFY(ok);
+    QCOMPARE(TestFiles::mode(folder.index()), 0600);
 }
 
 void TestEngine::failedSaveKeepsOldFile()

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace DialogDriver;
 
 namespace
@@ -154,6 +156,7 @@ private slots:
     void createUser_data();
     void createUser();
     void secondUserAppended();
+    void newUserIsOwnerOnly();
     void emptyFields_data();
     void emptyFields();
     void refusedName_data();
@@ -267,6 +270,21 @@ void TestUserDialogs::secondUserAppended()
     // Bob's entry first, as the stored format orders names.
     QCOMPARE(TestFiles::read(PassMan::defaultPath()),
              TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass")));
+}
+
+void TestUserDialogs::newUserIsOwnerOnly()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    QDir dir(root);
+    const mode_t old = ::umask(022);
+    const int result = runNewUser(&dir, "bob", "secret");
+    ::umask(old);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(TestFiles::mode(root + "bob"), 0700);
+    QCOMPARE(TestFiles::mode(root + "bob/index"), 0600);
+    QCOMPARE(TestFiles::mode(root + "config.xml"), 0600);
+    QCOMPARE(TestFiles::mode(PassMan::defaultPath()), 0600);
 }
 
 void TestUserDialogs::emptyFields_data()
