@@ -3,6 +3,7 @@
 #include "records/savefile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 namespace
@@ -162,7 +163,13 @@ QString dateText(QDate date)
 
 QDate toDate(const QString& text)
 {
-    return QDate::fromString(text, Qt::TextDate);
+    const QDate english = QDate::fromString(text, Qt::TextDate);
+    if (english.isValid() || text.isEmpty())
+        return english;
+    // Files written under another language hold the system locale's short
+    // day and month names in the same order (QLocale() is the system's,
+    // since the program never sets another).
+    return QLocale().toDate(text, QStringLiteral("ddd MMM d yyyy"));
 }
 
 QString timeText(QTime time)

@@ -48,7 +48,9 @@ quint64 toUnsigned(const QString& text, int bits);
 // A signed decimal number; 0 when the text is not one that fits an int.
 int toInt(const QString& text);
 
+// Always the English names, whatever the locale.
 QString dateText(QDate date);
+// Reads the English form and the system locale's.
 QDate toDate(const QString& text);
 QString timeText(QTime time);
 QTime toTime(const QString& text);

@@ -50,6 +50,8 @@ private slots:
     void textsReadBackExactly();
     void unstorableCharactersAreDropped_data();
     void unstorableCharactersAreDropped();
+    void datesOfOtherLanguages_data();
+    void datesOfOtherLanguages();
 
     void allergenWrite_data();
     void allergenWrite();
@@ -428,6 +430,53 @@ void TestItemFiles::unstorableCharactersAreDropped()
         for (const QString& text : texts)
             QVERIFY2(text == read, qPrintable(kind));
     }
+}
+
+void TestItemFiles::datesOfOtherLanguages_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QByteArray>("written");
+
+    const QDate jan3(2011, 1, 3);
+    const QDate jun17(2026, 6, 17);
+    QTest::newRow("German") << QLocale(QLocale::German) << "Mo. Jan. 3 2011" << jan3 << QByteArray("Mon Jan 3 2011");
+    QTest::newRow("French") << QLocale(QLocale::French) << "mer. juin 17 2026" << jun17
+                            << QByteArray("Wed Jun 17 2026");
+    QTest::newRow("English under German") << QLocale(QLocale::German) << "Mon Jan 3 2011" << jan3
+                                          << QByteArray("Mon Jan 3 2011");
+    QTest::newRow("English under English") << QLocale(QLocale::English) << "Wed Jun 17 2026" << jun17
+                                           << QByteArray("Wed Jun 17 2026");
+    QTest::newRow("another language's names") << QLocale(QLocale::English) << "Mo. Jan. 3 2011" << QDate()
+                                               << QByteArray();
+    QTest::newRow("empty") << QLocale(QLocale::German) << "" << QDate() << QByteArray();
+}
+
+// The day a file was written under, say, a German system still reads, and
+// the program goes on writing the English form.
+void TestItemFiles::datesOfOtherLanguages()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QFETCH(QByteArray, written);
+
+    const QString file = path("dru1.xml");
+    QVERIFY(TestFiles::write(file, "<drug>\n <date>" + text.toUtf8() + "</date>\n <name>Aspirin</name>\n"
+                                   " <duration>3</duration>\n <linkedto/>\n</drug>\n"));
+    const QLocale before;
+    QLocale::setDefault(locale);
+    Drug drug;
+    const bool read = XDrug(&drug, file).read();
+    const bool saved = XDrug(&drug, path("dru2.xml")).write();
+    QLocale::setDefault(before);
+
+    QVERIFY(read);
+    QCOMPARE(drug.date(), date);
+    QCOMPARE(drug.name(), QStringLiteral("Aspirin"));
+    QVERIFY(saved);
+    QVERIFY(TestFiles::read(path("dru2.xml")).contains("<date>" + written + "</date>"));
 }
 
 void TestItemFiles::allergenWrite_data()
