@@ -56,8 +56,11 @@ void NewUserDialog::config_user()
     name.replace(QLatin1Char(' '), QLatin1Char('_'));
     // The name becomes an element of "config.xml", which must stay readable.
     if (!Config::isValidUserName(name) || !isPlainFolderName(name)) {
-        tell(tr("This name cannot be used. A user name begins with a letter and holds only letters, digits, "
-                "blanks, \"_\", \"-\" and \".\"."));
+        // What an element name allows once blanks are "_" (letters and digits
+        // of any script; the parser reads one ":" as a prefix's end).
+        tell(tr("This name cannot be used. A user name begins with a letter, \"_\" or a blank, and then holds only "
+                "letters, digits, blanks, \"_\", \"-\", \".\" and at most one \":\", which a letter or \"_\" "
+                "must follow."));
         return;
     }
 

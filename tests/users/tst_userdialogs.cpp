@@ -25,6 +25,9 @@ namespace
 {
 
 const QString kEmptyFields = QStringLiteral("You should enter the username and password.");
+const QString kNameRule = QStringLiteral(
+    "This name cannot be used. A user name begins with a letter, \"_\" or a blank, and then holds only letters, "
+    "digits, blanks, \"_\", \"-\", \".\" and at most one \":\", which a letter or \"_\" must follow.");
 
 // What a dialog's signal carried and where the lent folder stood meanwhile.
 struct Signalled {
@@ -210,6 +213,15 @@ void TestUserDialogs::createUser_data()
     QTest::newRow("digits and dots after a letter") << "amy.2-x"
                                                     << "amy.2-x"
                                                     << "x";
+    QTest::newRow("leading blank") << " lead"
+                                   << "_lead"
+                                   << "pw";
+    QTest::newRow("one colon") << "a:b"
+                               << "a:b"
+                               << "pw";
+    QTest::newRow("blank after the colon") << "dr: who"
+                                           << "dr:_who"
+                                           << "pw";
     QTest::newRow("non-ASCII letters") << QString::fromUtf8("Zo\u00eb \u00c9mile")
                                        << QString::fromUtf8("Zo\u00eb_\u00c9mile") << QString::fromUtf8("p\u00e4ss");
 }
@@ -331,6 +343,11 @@ void TestUserDialogs::refusedName_data()
     QTest::newRow("tab") << "a\tb";
     QTest::newRow("leading hyphen") << "-bob";
     QTest::newRow("element break") << "a/><b";
+    QTest::newRow("exclamation mark") << "a!";
+    QTest::newRow("leading colon") << ":a";
+    QTest::newRow("trailing colon") << "a:";
+    QTest::newRow("two colons") << "a:b:c";
+    QTest::newRow("digit after the colon") << "a:1";
 }
 
 void TestUserDialogs::refusedName()
@@ -344,6 +361,7 @@ void TestUserDialogs::refusedName()
     checkRefused(result, errors, seen, dir, home.dataRoot());
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(errors, QStringList{kNameRule});
     // Nothing made, inside the data root or beside it.
     QCOMPARE(contents(home.home()), QStringList{"root"});
 }
