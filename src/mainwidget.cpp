@@ -186,7 +186,16 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
             quit(2, QStringLiteral("My Dovid"),
                  tr("You must create a new user in order to proceed. The application will now close"));
     } else {
-        const QStringList users = Config(userDir->absolutePath() + QLatin1Char('/')).userList();
+        const Config config(userDir->absolutePath() + QLatin1Char('/'));
+        // A damaged file lists no user either, but the users are still there:
+        // their password hashes must stay, and no new user could be added to
+        // the file anyway.
+        if (!config.isReadable())
+            quit(2, QStringLiteral("My Dovid"),
+                 tr("The file \"%1\" cannot be read, so the users of the data root are not known. Every file is "
+                    "kept as it is. The application will now close.")
+                     .arg(QDir::toNativeSeparators(configXml.fileName())));
+        const QStringList users = config.userList();
         if (users.isEmpty()) {
             QFile::remove(PassMan::defaultPath());
             if (!askNewUser())

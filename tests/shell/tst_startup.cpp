@@ -36,6 +36,7 @@ const char* const noRoot = "no data root";
 const char* const noConfigXml = "no config.xml";
 const char* const noUsers = "no users";
 const char* const noChoice = "no choice";
+const char* const damagedConfigXml = "damaged config.xml";
 const char* const deleteLast = "delete last user";
 
 void report(const QString& line)
@@ -142,6 +143,11 @@ void TestStartup::refusals_data()
                             << QStringList{"UserListDialog | User List",
                                            "QMessageBox | My Dovid | You must choose a user in order to proceed. "
                                            "The application will close now"};
+    // Read but not parsed: the users are unknown, not gone.
+    QTest::newRow(damagedConfigXml) << damagedConfigXml << 2
+                                    << QStringList{"QMessageBox | My Dovid | The file \"<root>config.xml\" cannot be read, so the users of the data "
+                                                     "root are not known. Every file is kept as it is. The "
+                                                     "application will now close."};
 }
 
 void TestStartup::refusals()
@@ -162,10 +168,24 @@ void TestStartup::refusals()
     }
     if (road == QLatin1String(noChoice))
         ShellFixture::addUser(root, "alice", "apw");
+    QByteArray damaged;
+    if (road == QLatin1String(damagedConfigXml)) {
+        ShellFixture::addUser(root, "alice", "apw");
+        const QByteArray whole = TestFiles::read(root + "config.xml");
+        damaged = whole.left(whole.size() / 2);
+        QVERIFY(TestFiles::write(root + "config.xml", damaged));
+    }
+    for (QString& line : lines)
+        line.replace("<root>", root);
 
     int exitStatus = 0;
     QCOMPARE(runChild(road, &exitStatus), lines);
     QCOMPARE(exitStatus, status);
+    if (road == QLatin1String(damagedConfigXml)) {
+        QVERIFY(QFile::exists(ShellFixture::passwordFile()));
+        QCOMPARE(TestFiles::read(root + "config.xml"), damaged);
+        QVERIFY(QFileInfo(root + "alice").isDir());
+    }
     if (road == QLatin1String(noRoot))
         QVERIFY(!QFile::exists(ConfigDialog::configFilePath()));
 }
