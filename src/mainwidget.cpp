@@ -551,9 +551,30 @@ void MainWidget::performUserDel(QString user)
     }
 
     // There is no current user until one is chosen, so the list cannot be
-    // left without a choice.
-    while (!askUserList(&MainWidget::catchuserevent))
+    // left without a choice. The list refuses users whose folder is missing,
+    // so with only such users left a new user is the one way on; their
+    // entries and passwords stay.
+    for (;;) {
+        if (!anyUserFolder()) {
+            if (!askNewUser())
+                quit(2, QStringLiteral("My DOVID"),
+                     tr("You must create a new user in order to proceed. The application will now close"));
+            return;
+        }
+        if (askUserList(&MainWidget::catchuserevent))
+            return;
         userDir->setPath(rootPath);
+    }
+}
+
+bool MainWidget::anyUserFolder() const
+{
+    const QStringList users = Config(rootPath).userList();
+    for (const QString& user : users) {
+        if (QFileInfo(rootPath + user).isDir())
+            return true;
+    }
+    return false;
 }
 
 // The upcoming-appointment panel and its map reader come here; until then the
