@@ -32,6 +32,7 @@ private slots:
     void badFileLoadsEmpty();
     void randomBytesLoadEmpty();
     void loadAgreesWithStreamReading();
+    void saveWritesEveryPairsRecord();
     void loadDropsUnsavedChangesKeepsFilter();
     void kindOutsideRangeSurvives();
 
@@ -357,6 +358,42 @@ void TestEngine::loadAgreesWithStreamReading()
     // Both kinds of file came up often enough to mean something.
     QVERIFY(accepted > 150);
     QVERIFY(accepted < 350);
+}
+
+// Every pair comes out as its record, from the last pair of the index's own
+// order back to the first, whatever its strings hold: null and empty ones,
+// characters beyond 16 bits, kind bytes past the kinds, null dates, and a
+// text longer than the pieces in which a save is written.
+void TestEngine::saveWritesEveryPairsRecord()
+{
+    QRandomGenerator random(11);
+    const QStringList keys{"flu", "fever", QString::fromUtf8("ärger"), QString::fromUtf8("\U0001F637mask"), "x"};
+    const QStringList diseases{QString(), "", "asthma", QString::fromUtf8("Morbus \U0001D49C")};
+    Folder folder;
+    Engine engine(folder.home.dataRoot());
+    for (int i = 0; i < 3000; ++i) {
+        // Each entry once, under one key, so that keys() names its pair.
+        const QString location = i == 7 ? QString() : QStringLiteral("/u/item%1.xml").arg(i);
+        const QDate date = random.bounded(4) == 0 ? QDate() : QDate::fromJulianDay(random.bounded(1, 2500000));
+        QString disease = diseases[random.bounded(int(diseases.size()))];
+        if (i == 1234)
+            disease = QString(700000, QChar(0x20AC));
+        engine.addItem(keys[random.bounded(int(keys.size()))],
+                       IndexItem(date, location, quint8(random.bounded(256)), disease));
+    }
+    QVERIFY(engine.save());
+
+    const QList<IndexItem> order = everything(engine);
+    QCOMPARE(order.size(), 3000);
+    QByteArray expected = u32(3000);
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        const QList<QString> key = engine.keys(*it);
+        QCOMPARE(key.size(), 1);
+        expected += record(key.first(), *it);
+    }
+    const QByteArray saved = folder.bytes();
+    QCOMPARE(saved.size(), expected.size());
+    QVERIFY(saved == expected);
 }
 
 void TestEngine::loadDropsUnsavedChangesKeepsFilter()
