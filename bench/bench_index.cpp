@@ -495,6 +495,21 @@ void engineSave(benchmark::State& state)
         engine.save();
 }
 
+// The same save of an engine loaded from the file, as every save of the
+// program follows a load: its pairs then lie in memory in file order rather
+// than scattered by half a million separate additions.
+void engineSaveLoaded(benchmark::State& state)
+{
+    Data& d = data(int(state.range(0)));
+    QTemporaryDir out;
+    const QString folder = out.path() + QStringLiteral("/");
+    QFile::copy(d.folder + QStringLiteral("index"), folder + QStringLiteral("index"));
+    Engine engine(folder);
+    engine.load();
+    for (auto _ : state)
+        engine.save();
+}
+
 // Exact and partial searches are timed per query; the index is loaded from
 // its file first, as every caller does.
 std::unique_ptr<Engine> loaded(Data& d)
@@ -630,7 +645,8 @@ void printTable(const TableReporter& reporter)
     static const Row rows[] = {
         {"load / read into fresh memory", "load", "file_read"},
         {"load / copy into touched memory", "load", "file_read_touched"},
-        {"save / write with fsync", "save", "file_write_fsync"},
+        {"save (built by additions) / write with fsync", "save", "file_write_fsync"},
+        {"save (after a load) / write with fsync", "save_loaded", "file_write_fsync"},
         {"add (load, 5 keys, save) / read + write", "add", "file_read_write"},
         {"exact search / SQLite key = ?", "exact", "sqlite_exact"},
         {"exact search / SQLite, rows only", "exact", "sqlite_exact_rows"},
@@ -647,7 +663,7 @@ void printTable(const TableReporter& reporter)
         const auto value = found->second.find(name);
         return value == found->second.end() ? -1.0 : value->second;
     };
-    std::printf("\n%-42s %8s %14s %14s %8s\n", "operation", "items", "ours (us)", "peer (us)", "ratio");
+    std::printf("\n%-46s %8s %14s %14s %8s\n", "operation", "items", "ours (us)", "peer (us)", "ratio");
     for (const Row& row : rows) {
         for (int items : {1000, 10000, 100000}) {
             const std::string suffix = "/" + std::to_string(items);
@@ -655,25 +671,25 @@ void printTable(const TableReporter& reporter)
             if (ours == reporter.times.end())
                 continue;
             if (!row.peer) {
-                std::printf("%-42s %8d %14.1f %14s %8s\n", row.operation, items, ours->second, "-", "-");
+                std::printf("%-46s %8d %14.1f %14s %8s\n", row.operation, items, ours->second, "-", "-");
                 continue;
             }
             const auto peer = reporter.times.find(std::string(row.peer) + suffix);
             if (peer == reporter.times.end())
                 continue;
-            std::printf("%-42s %8d %14.1f %14.1f %8.3f\n", row.operation, items, ours->second, peer->second,
+            std::printf("%-46s %8d %14.1f %14.1f %8.3f\n", row.operation, items, ours->second, peer->second,
                         ours->second / peer->second);
         }
     }
     for (int items : {1000, 10000, 100000}) {
         const double memory = counter(items, "memory_per_file_byte");
         if (memory >= 0)
-            std::printf("%-42s %8d %14s %14s %8.3f\n", "memory after load / file size", items, "-", "-", memory);
+            std::printf("%-46s %8d %14s %14s %8.3f\n", "memory after load / file size", items, "-", "-", memory);
     }
     for (int items : {1000, 10000, 100000}) {
         const double made = counter(items, "allocations_per_pair");
         if (made >= 0)
-            std::printf("%-42s %8d %14s %14s %8.3f\n", "allocations of a load per pair", items, "-", "-", made);
+            std::printf("%-46s %8d %14s %14s %8.3f\n", "allocations of a load per pair", items, "-", "-", made);
     }
 }
 
@@ -691,6 +707,7 @@ BENCHMARK(fileReadTouched)->Name("file_read_touched")->Apply(sizes);
 BENCHMARK(engineLoadMemory)->Name("load_memory")->Apply(sizes);
 BENCHMARK(fileWriteSync)->Name("file_write_fsync")->Apply(sizes);
 BENCHMARK(engineSave)->Name("save")->Apply(sizes);
+BENCHMARK(engineSaveLoaded)->Name("save_loaded")->Apply(sizes);
 BENCHMARK(fileReadWrite)->Name("file_read_write")->Apply(sizes);
 BENCHMARK(engineAdd)->Name("add")->Apply(sizes);
 BENCHMARK(engineExact)->Name("exact")->Apply(sizes);
