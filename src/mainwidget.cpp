@@ -15,7 +15,10 @@
 
 #include <cstdlib>
 
+#include "aboutdialog.h"
 #include "adddetails/additemwidget.h"
+#include "appointmentbutton.h"
+#include "appointmentlist.h"
 #include "changepasswid.h"
 #include "configdialog.h"
 #include "fatalmessage.h"
@@ -27,6 +30,7 @@
 #include "platform/windowattributes.h"
 #include "records/allergen.h"
 #include "records/appointment.h"
+#include "records/appointmentmap.h"
 #include "records/config.h"
 #include "records/drug.h"
 #include "records/familyhistory.h"
@@ -43,8 +47,28 @@
 #include "records/xsymptom.h"
 #include "records/xvaccine.h"
 #include "search-engine/engine.h"
+#include "search-engine/widgets/filterdialog.h"
 #include "search-engine/widgets/itemlist.h"
+#include "search-engine/widgets/linkdiseasedialog.h"
 #include "search-engine/widgets/searchwidget.h"
+#include "ui/Allergen/display/displayallergenwid.h"
+#include "ui/Allergen/edit/editallergenwid.h"
+#include "ui/Appointment/display/displayappointmentwid.h"
+#include "ui/Appointment/edit/editappointmentwid.h"
+#include "ui/Drug/display/displaydrugwid.h"
+#include "ui/Drug/edit/editdrugwid.h"
+#include "ui/FamilyHistory/display/displayfamilyhistorywid.h"
+#include "ui/FamilyHistory/edit/editfamilyhistorywid.h"
+#include "ui/Investigation/display/displayinvestigationwid.h"
+#include "ui/Investigation/edit/editinvestigationwid.h"
+#include "ui/Surgery/display/displaysurgerywid.h"
+#include "ui/Surgery/edit/editsurgerywid.h"
+#include "ui/Symptom/display/displaysymptomwid.h"
+#include "ui/Symptom/edit/editsymptomwid.h"
+#include "ui/Vaccine/display/displayvaccinewid.h"
+#include "ui/Vaccine/edit/editvaccinewid.h"
+#include "ui/deletewid.h"
+#include "ui/displaywindow.h"
 #include "userlistdialog.h"
 
 namespace {
@@ -419,7 +443,10 @@ void MainWidget::performDelete(IndexItem item, ItemButton* obj)
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    deleteItem(item);
+    if (!deleteItem(item)) {
+        QMessageBox::warning(this, QStringLiteral("My Dovid"), tr("The item could not be deleted."), QMessageBox::Ok);
+        return;
+    }
     QMessageBox::information(this, QStringLiteral("My Dovid"), tr("File was successfully deleted."),
                              QMessageBox::Ok);
     obj->hide();
@@ -577,50 +604,116 @@ bool MainWidget::anyUserFolder() const
     return false;
 }
 
-// The upcoming-appointment panel and its map reader come here; until then the
-// scroll area starts empty.
 QStringList MainWidget::upcomingAppointments()
 {
-    return QStringList();
+    // A map file that breaks off gives no appointments; one that is not
+    // there leaves the map as it was.
+    AppointmentMap::read(userDir->absolutePath() + QStringLiteral("/appoint_list"), &appointmentMap);
+    // Today and the 30 days after it.
+    return AppointmentMap::upcoming(appointmentMap, QDate::currentDate(), 31);
 }
 
 QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)
 {
-    Q_UNUSED(paths);
-    return nullptr;
+    QList<AppointmentButton*> buttons;
+    for (const QString& path : paths) {
+        AppointmentButton* button = new AppointmentButton(path);
+        connect(button, &AppointmentButton::AppointItemClicked, this, &MainWidget::appointtriggered);
+        buttons.append(button);
+    }
+    appointmentList = new AppointmentList(buttons);
+    return appointmentList;
 }
 
-// Seam: the display views of the eight kinds open here.
+namespace {
+
+// The view takes the record it shows with it when it goes, so opening and
+// closing views leaves nothing behind.
+template <typename Record, typename File, typename View, typename... Flag>
+QWidget* viewOf(const QString& loc, QWidget* parent, Flag... flag)
+{
+    Record* record = DisplayWindow::readRecord<Record, File>(loc, nullptr);
+    View* view = new View(flag..., record, parent);
+    record->setParent(view);
+    return view;
+}
+
+} // namespace
+
+// A tapped hit and an upcoming appointment open here; a kind outside the
+// eight opens nothing.
 QWidget* MainWidget::buildDisplayView(const QString& loc, ItemButton::ItemType type)
 {
-    Q_UNUSED(loc);
-    Q_UNUSED(type);
+    switch (type) {
+    case ItemButton::AppointmentItem:
+        return viewOf<Appointment, XAppointment, DisplayAppointmentWid>(loc, this, true);
+    case ItemButton::SymptomItem:
+        return viewOf<Symptom, XSymptom, DisplaySymptomWid>(loc, this);
+    case ItemButton::AllergenItem:
+        return viewOf<Allergen, XAllergen, DisplayAllergenWid>(loc, this);
+    case ItemButton::DrugItem:
+        return viewOf<Drug, XDrug, DisplayDrugWid>(loc, this);
+    case ItemButton::InvestigationItem:
+        return viewOf<Investigation, XInvestigation, DisplayInvestigationwid>(loc, this);
+    case ItemButton::SurgeryItem:
+        return viewOf<Surgery, XSurgery, DisplaySurgeryWid>(loc, this);
+    case ItemButton::FamilyHistoryItem:
+        return viewOf<FamilyHistory, XFamilyHistory, DisplayFamilyHistoryWid>(loc, this);
+    case ItemButton::VaccineItem:
+        return viewOf<Vaccine, XVaccine, DisplayVaccineWid>(loc, this);
+    }
     return nullptr;
 }
 
-// Seam: the edit windows of the eight kinds open here.
+// The edit windows of the eight kinds.
 QWidget* MainWidget::buildEditWindow(const IndexItem& item)
 {
-    Q_UNUSED(item);
-    return nullptr;
+    const QString folder = userFolder();
+    switch (item.type()) {
+    case ItemButton::AppointmentItem:
+        return new EditAppointmentWid(folder, item, this);
+    case ItemButton::SymptomItem:
+        return new EditSymptomWid(folder, item, this);
+    case ItemButton::AllergenItem:
+        return new EditAllergenWid(folder, item, this);
+    case ItemButton::DrugItem:
+        return new EditDrugWid(folder, item, this);
+    case ItemButton::InvestigationItem:
+        return new EditInvestigationWid(folder, item, this);
+    case ItemButton::SurgeryItem:
+        return new EditSurgeryWid(folder, item, this);
+    case ItemButton::FamilyHistoryItem:
+        return new EditFamilyHistoryWid(folder, item, this);
+    case ItemButton::VaccineItem:
+        return new EditVaccineWid(folder, item, this);
+    default:
+        return nullptr;
+    }
 }
 
-// Seam: the deletion of an item with its links and index entries runs here.
-void MainWidget::deleteItem(const IndexItem& item)
+// The deletion of an item with its links and index entries; true when the
+// item is gone.
+bool MainWidget::deleteItem(const IndexItem& item)
 {
-    Q_UNUSED(item);
+    DeleteWid deletion(userDir->absolutePath(), item);
+    return deletion.deleted();
 }
 
-// Seam: the link-disease dialog runs here; it writes into chosenDisease and
-// its accepted() reaches performLinkDisease().
+// The dialog writes into chosenDisease, and its accepted() reaches
+// performLinkDisease(); it deletes itself when it closes.
 void MainWidget::runLinkDiseaseDialog(const IndexItem& item)
 {
-    Q_UNUSED(item);
+    LinkDiseaseDialog* dialog = new LinkDiseaseDialog(userFolder(), &chosenDisease, item.location(), this);
+    connect(dialog, &QDialog::accepted, this, &MainWidget::performLinkDisease);
+    dialog->exec();
 }
 
-// Seam: the kind filter dialog runs here on the engine.
 void MainWidget::runFilterDialog()
 {
+    filterDialog = new FilterDialog(engine, engine->filter(), this);
+    filterDialog->exec();
+    delete filterDialog;
+    filterDialog = nullptr;
 }
 
 QWidget* MainWidget::buildAddHub()
@@ -628,7 +721,10 @@ QWidget* MainWidget::buildAddHub()
     return new AddItemWidget(userDir, this);
 }
 
-// Seam: the about dialog runs here.
+// Each "About" builds a new dialog; closed, it stays a hidden child of the
+// window.
 void MainWidget::runAboutDialog()
 {
+    AboutDialog* dialog = new AboutDialog(this);
+    dialog->exec();
 }

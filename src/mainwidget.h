@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QList>
 #include <QMultiMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -92,7 +93,7 @@ private:
     QWidget* buildAppointmentPanel(const QStringList& paths);
     QWidget* buildDisplayView(const QString& loc, ItemButton::ItemType type);
     QWidget* buildEditWindow(const IndexItem& item);
-    void deleteItem(const IndexItem& item);
+    bool deleteItem(const IndexItem& item);
     void runLinkDiseaseDialog(const IndexItem& item);
     void runFilterDialog();
     QWidget* buildAddHub();
@@ -113,7 +114,8 @@ private:
     UserListDialog* userListDialog = nullptr;
     QMenuBar* menuBar = nullptr;
     QMultiMap<QDate, QString> appointmentMap;
-    AppointmentList* appointmentList = nullptr;
+    // Gone once the first search has replaced it.
+    QPointer<AppointmentList> appointmentList;
     QString chosenDisease;
     IndexItem rememberedItem;
     bool loggedIn = false;

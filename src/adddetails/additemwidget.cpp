@@ -7,6 +7,7 @@
 #include "adddetails/additembutton.h"
 #include "platform/windowattributes.h"
 #include "ui/Allergen/add/addallergenwid.h"
+#include "ui/Appointment/add/addappointmentwid.h"
 #include "ui/Drug/add/adddrugwid.h"
 #include "ui/FamilyHistory/add/addfamilyhistorywid.h"
 #include "ui/Surgery/add/addsurgerywid.h"
@@ -76,7 +77,11 @@ void AddItemWidget::AddInvestigationClicked()
 
 void AddItemWidget::AddAppointmentClicked()
 {
-    // The appointment form opens here, a new one on every tap.
+    // A new form on every tap, gone when it closes: an appointment form
+    // serves one appointment.
+    AddAppointmentWid* form = stackedForm<AddAppointmentWid>(userDir->absolutePath(), this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
 }
 
 void AddItemWidget::AddDrugClicked()

@@ -124,14 +124,7 @@ void Config::removeUser(const QString& name)
 
 bool Config::isValidUserName(const QString& name)
 {
-    const QString stored = storedName(name);
-    if (stored.isEmpty())
-        return false;
-    // The very parser that reads the file back decides: the name must come
-    // out whole as the tag of an element of its own.
-    QDomDocument probe;
-    const QString xml = QLatin1Char('<') + stored + QStringLiteral("/>");
-    return probe.setContent(xml, false) && probe.documentElement().tagName() == stored;
+    return XmlStore::isElementName(storedName(name));
 }
 
 QString Config::filePath() const

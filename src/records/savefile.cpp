@@ -1,5 +1,6 @@
 #include "records/savefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -25,4 +26,18 @@ bool saveWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::Pe
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();
+}
+
+bool keepDamagedCopy(const QString& path, const QByteArray& bytes)
+{
+    const QString base = path + QStringLiteral(".damaged");
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
+        QFile existing(name);
+        if (!existing.exists())
+            return saveWholeFile(name, bytes);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+            return true;
+    }
+    return false;
 }

@@ -22,4 +22,11 @@ bool openWholeFile(QSaveFile& file, QFileDevice::Permissions permissions = {});
 constexpr QFileDevice::Permissions ownerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
+// Keeps `bytes`, the content of a file at `path` that could not be read, as
+// `path` + ".damaged" before the file is replaced. An earlier copy of other
+// bytes is never overwritten: the next free name ".damaged.N" is taken
+// instead. True when the bytes are kept (also when a copy of exactly them is
+// there already).
+bool keepDamagedCopy(const QString& path, const QByteArray& bytes);
+
 #endif

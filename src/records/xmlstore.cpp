@@ -102,6 +102,16 @@ void appendLinks(QDomDocument& doc, QDomNode& parent, const QString& tag, const 
         appendText(doc, section, QStringLiteral("link"), path);
 }
 
+bool isElementName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    // The very parser that reads the files back decides.
+    QDomDocument probe;
+    const QString xml = QLatin1Char('<') + name + QStringLiteral("/>");
+    return probe.setContent(xml, false) && probe.documentElement().tagName() == name;
+}
+
 QList<QDomNode> fields(const QDomDocument& doc, int count)
 {
     QList<QDomNode> nodes;

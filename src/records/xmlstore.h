@@ -34,6 +34,10 @@ QDomElement appendText(QDomDocument& doc, QDomNode& parent, const QString& tag, 
 // Appends <tag> holding one <link>path</link> per path.
 void appendLinks(QDomDocument& doc, QDomNode& parent, const QString& tag, const QStringList& paths);
 
+// Whether `name` comes back whole as the tag of an element of its own when
+// written as one: only such names may become tags of a stored file.
+bool isElementName(const QString& name);
+
 // The first `count` children of the document's first node (the root), by
 // position; null nodes stand in for missing ones. Names are not looked at.
 QList<QDomNode> fields(const QDomDocument& doc, int count);

@@ -272,18 +272,7 @@ bool Engine::save()
 
 bool Engine::keepDamagedFile()
 {
-    // An earlier copy of other bytes is never overwritten: the next free
-    // numbered name is taken instead.
-    const QString base = m_path + QStringLiteral(".damaged");
-    for (int n = 0; n < 1000; ++n) {
-        const QString name = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
-        QFile existing(name);
-        if (!existing.exists())
-            return saveWholeFile(name, m_damaged);
-        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == m_damaged)
-            return true;
-    }
-    return false;
+    return keepDamagedCopy(m_path, m_damaged);
 }
 
 void Engine::addItem(const QString& key, const IndexItem& entry)

@@ -200,7 +200,6 @@ void TestAddItemWidget::tileShowsItsForm()
 void TestAddItemWidget::laterFormsTileOpensNothingYet_data()
 {
     QTest::addColumn<int>("index");
-    QTest::newRow("appointment") << 0;
     QTest::newRow("investigation") << 2;
 }
 

@@ -11,13 +11,25 @@
 #include "../records/samples.h"
 
 #include "passman.h"
+#include "records/appointmentmap.h"
 #include "records/config.h"
+#include "records/drug.h"
 #include "records/idgen.h"
+#include "records/linkeditem.h"
+#include "records/symptom.h"
+#include "records/xdrug.h"
+#include "records/xsymptom.h"
 #include "search-engine/engine.h"
+#include "search-engine/indexfiling.h"
+#include "search-engine/xdisease.h"
+#include "ui/Drug/edit/editdrugwid.h"
+#include "ui/deletewid.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -54,6 +66,45 @@ QByteArray indexBytes()
     // 2011, no disease.
     return TestFiles::hex("00000001 00000006 0066006C0075 0025780D"
                           "00000016 002F0075002F00730079006D0031002E0078006D006C 01 00000000");
+}
+
+QByteArray drugXml(const QByteArray& name)
+{
+    return "<drug>\n <date>Sun Mar 9 2025</date>\n <name>" + name +
+           "</name>\n <duration>14</duration>\n <linkedto>\n  <link>/u/app1.xml</link>\n </linkedto>\n</drug>\n";
+}
+
+// An index that the edit or deletion of `entry` makes a little smaller or
+// larger, but never small enough for the limits of the item file.
+void fileLargeIndex(const QString& folder, const IndexItem& entry)
+{
+    Engine engine(folder);
+    engine.addItem(QStringLiteral("aspirin"), entry);
+    for (int i = 0; i < 100; ++i)
+        engine.addItem(QStringLiteral("filler"),
+                       IndexItem(QDate(2011, 1, 3), folder + QStringLiteral("sym%1.xml").arg(i), 1, {}));
+    engine.save();
+}
+
+// An open edit form of the drug "Aspirin", its name changed; a failed save
+// leaves the form open with its input, and the drug as it was in the file
+// and in the index.
+SavePath editedDrug(const QString& folder, const QString& file)
+{
+    const QString item = folder + QStringLiteral("dru1.xml");
+    TestFiles::write(item, drugXml("Aspirin"));
+    const IndexItem entry(QDate(2025, 3, 9), item, 3, QString());
+    fileLargeIndex(folder, entry);
+    auto form = std::make_shared<EditDrugWid>(folder, entry);
+    form->show();
+    form->findChild<QLineEdit*>()->setText(QStringLiteral("Paracetamol"));
+    const QByteArray index = TestFiles::read(folder + QStringLiteral("index"));
+    return SavePath{file, [form] { form->performSave(); },
+                    [form, item, folder, index] {
+                        QVERIFY(form->isVisible());
+                        QCOMPARE(TestFiles::read(item), drugXml("Aspirin"));
+                        QCOMPARE(TestFiles::read(folder + QStringLiteral("index")), index);
+                    }};
 }
 
 QMap<QString, Factory> factories()
@@ -135,6 +186,101 @@ QMap<QString, Factory> factories()
         return SavePath{folder + "index", [engine] { engine->save(); }, [] {}, {QStringLiteral("index.damaged")}};
     });
 
+    all.insert(QStringLiteral("disease list created"), [](const QString& folder) {
+        // A half-written first list would read as damaged, and damaged lists
+        // are never written again.
+        return SavePath{folder + "disease.xml", [folder] { XDisease list(folder); },
+                        [folder] { QVERIFY(!QFileInfo::exists(folder + "disease.xml")); }};
+    });
+    for (const QString& disease : {QStringLiteral("flu"), QStringLiteral("heart attack")}) {
+        const QString row = disease == "flu" ? "disease.xml new disease" : "disease.xml second link";
+        all.insert(row, [disease](const QString& folder) {
+            TestFiles::write(folder + "disease.xml", TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml")));
+            auto result = std::make_shared<XDisease::Result>(XDisease::Added);
+            return SavePath{folder + "disease.xml",
+                            [folder, disease, result] { *result = XDisease(folder).addFile(disease, "/u/dru2.xml"); },
+                            [folder, result] {
+                                // Reported, so that the item is not filed under a
+                                // disease the list does not hold.
+                                QCOMPARE(*result, XDisease::NotSaved);
+                                QCOMPARE(XDisease(folder).diseases(), QStringList{"heart_attack"});
+                            }};
+        });
+    }
+    // The saves of an appointment: the back-links in the items it links,
+    // its index entry, and the pair in "appoint_list".
+    all.insert(QStringLiteral("back-link added"), [](const QString& folder) {
+        const QString file = folder + "sym1.xml";
+        Symptom symptom;
+        symptom.setDescription("Headache");
+        symptom.addLink(folder + "app1.xml");
+        XSymptom(&symptom, file).write();
+        return SavePath{file, [folder, file] { LinkedItem::addBackLink(1, file, folder + "app2.xml"); },
+                        [folder, file] {
+                            Symptom read;
+                            QVERIFY(XSymptom(&read, file).read());
+                            QCOMPARE(read.links(), QStringList{folder + "app1.xml"});
+                        }};
+    });
+    all.insert(QStringLiteral("back-link removed"), [](const QString& folder) {
+        const QString file = folder + "dru1.xml";
+        Drug drug;
+        drug.setName("Aspirin");
+        drug.addLink(folder + "app1.xml");
+        drug.addLink(folder + "app2.xml");
+        XDrug(&drug, file).write();
+        return SavePath{file, [folder, file] { LinkedItem::removeBackLink(3, file, folder + "app1.xml"); },
+                        [folder, file] {
+                            Drug read;
+                            QVERIFY(XDrug(&read, file).read());
+                            QCOMPARE(read.links().size(), 2);
+                        }};
+    });
+    all.insert(QStringLiteral("appointment index entry"), [](const QString& folder) {
+        TestFiles::write(folder + "index", indexBytes());
+        auto saved = std::make_shared<bool>(true);
+        return SavePath{folder + "index",
+                        [folder, saved] {
+                            *saved = IndexFiling::file(folder, IndexItem(QDate(2011, 1, 1), folder + "app1.xml", 0, {}),
+                                                       QStringLiteral("Grace Hopper"));
+                        },
+                        [saved] { QVERIFY(!*saved); }};
+    });
+    all.insert(QStringLiteral("appointment index moved"), [](const QString& folder) {
+        const IndexItem old(QDate(2011, 1, 1), folder + "app1.xml", 0, QStringLiteral("Flu"));
+        IndexFiling::file(folder, old, QStringLiteral("Grace Hopper"));
+        auto saved = std::make_shared<bool>(true);
+        return SavePath{folder + "index",
+                        [folder, old, saved] {
+                            *saved = IndexFiling::refile(folder, old, QStringLiteral("Grace Hopper"),
+                                                         IndexItem(QDate(2012, 2, 2), old.location(), 0, old.disease()),
+                                                         QStringLiteral("Ada Lovelace"));
+                        },
+                        [saved] { QVERIFY(!*saved); }};
+    });
+    all.insert(QStringLiteral("appointment map"), [](const QString& folder) {
+        const QString file = folder + "appoint_list";
+        TestFiles::write(file, TestFiles::read(TestFiles::dataPath("appointments/several-dates.appoint_list")));
+        auto map = std::make_shared<AppointmentMap>(file);
+        map->load();
+        map->insert(QDate(2011, 1, 1), folder + "app5.xml");
+        auto saved = std::make_shared<bool>(true);
+        return SavePath{file, [map, saved] { *saved = map->save(); },
+                        [map, saved] {
+                            QVERIFY(!*saved);
+                            // The pair waits in memory for the next try.
+                            QCOMPARE(map->map().size(), 5);
+                        }};
+    });
+    all.insert(QStringLiteral("damaged appointment map"), [](const QString& folder) {
+        const QString file = folder + "appoint_list";
+        TestFiles::write(file, TestFiles::hex("00000003 0025780B 00000022 002F0064"));
+        auto map = std::make_shared<AppointmentMap>(file);
+        map->load();
+        map->insert(QDate(2011, 1, 1), folder + "app5.xml");
+        return SavePath{file, [map] { map->save(); }, [] {}, {QStringLiteral("appoint_list.damaged")}};
+    });
+
     all.insert(QStringLiteral("password file"), [](const QString& folder) {
         const QString file = folder + ".nurvopass";
         TestFiles::write(file, TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass")));
@@ -163,6 +309,28 @@ QMap<QString, Factory> factories()
                             PassMan passwords(file);
                             passwords.load();
                             QVERIFY(!passwords.checkPassword("bob", "new password"));
+                        }};
+    });
+
+    // Editing an item rewrites its file, then the index; deleting one saves
+    // the index, then removes the file.
+    all.insert(QStringLiteral("edited item file"), [](const QString& folder) {
+        return editedDrug(folder, folder + QStringLiteral("dru1.xml"));
+    });
+    all.insert(QStringLiteral("edited item index"), [](const QString& folder) {
+        return editedDrug(folder, folder + QStringLiteral("index"));
+    });
+    all.insert(QStringLiteral("deleted item index"), [](const QString& folder) {
+        const QString item = folder + QStringLiteral("dru1.xml");
+        TestFiles::write(item, drugXml("Aspirin"));
+        const IndexItem entry(QDate(2025, 3, 9), item, 3, QString());
+        fileLargeIndex(folder, entry);
+        auto deleted = std::make_shared<bool>(false);
+        return SavePath{folder + QStringLiteral("index"),
+                        [folder, entry, deleted] { *deleted = DeleteWid(folder.chopped(1), entry).deleted(); },
+                        [item, deleted] {
+                            QVERIFY(!*deleted);
+                            QCOMPARE(TestFiles::read(item), drugXml("Aspirin"));
                         }};
     });
     return all;
@@ -235,7 +403,7 @@ void TestFailedSaves::failedSaveKeepsOldFile()
     const QByteArray old = TestFiles::read(attempt.file);
     const QStringList before = entries(folder);
     {
-        FileSizeLimit limit(rlim_t(limits[point]));
+        FileSizeLimit limit{rlim_t(limits[point])};
         attempt.save();
     }
     QCOMPARE(QFileInfo::exists(attempt.file), existed);
@@ -277,5 +445,5 @@ void TestFailedSaves::unreplaceableFileStays()
     QCOMPARE(withoutCopies(attempt, folder, old), before);
 }
 
-QTEST_GUILESS_MAIN(TestFailedSaves)
+QTEST_MAIN(TestFailedSaves)
 #include "tst_failedsaves.moc"

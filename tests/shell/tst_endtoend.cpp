@@ -1,10 +1,14 @@
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "fileutil.h"
+#include "search-engine/engine.h"
 #include "shellfixture.h"
 #include "testhome.h"
 
@@ -17,6 +21,10 @@ class TestEndToEnd : public QObject {
 
 private slots:
     void chooseUserAndSearch();
+    void addSearchAndOpen();
+    void renameThenDeleteDrug();
+    void linkDiseaseThenFilter();
+    void appointmentShowsAfterRestart();
 };
 
 namespace {
@@ -68,6 +76,42 @@ private:
     QProcess m_server;
     QString m_name;
 };
+
+} // namespace
+
+namespace {
+
+// Runs the program with the driver under `display` and returns the lines of
+// its report, or one line saying why there is none; `settings` are the
+// driver's variables.
+QStringList runDriven(const TestHome& home, const QString& display, const QMap<QString, QString>& settings)
+{
+    const QString report = home.path("report.txt");
+    QFile::remove(report);
+    QProcessEnvironment env = ShellFixture::childEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
+    env.insert("DOVID_DRIVER_REPORT", report);
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        env.insert(it.key(), it.value());
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(DOVID_PROGRAM, {});
+    if (!program.waitForStarted(10000))
+        return {"the program did not start"};
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        return {"the program did not finish"};
+    }
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+        return {QStringLiteral("exit code %1").arg(program.exitCode())};
+    return QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -124,6 +168,168 @@ void TestEndToEnd::chooseUserAndSearch()
     QVERIFY(hits.filter("Ibuprofen").isEmpty());
     for (const QString& hit : hits)
         QVERIFY2(hit.startsWith("hit: "), qPrintable(hit));
+}
+
+// A drug added through the hub is found by the search, and a tap on its hit
+// opens its view with the values typed into the form.
+void TestEndToEnd::addSearchAndOpen()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Amoxicillin rash", {"rash"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+
+    const QStringList lines = runDriven(home, display.name(),
+                                        {{"DOVID_DRIVER_USER", "bob"},
+                                         {"DOVID_DRIVER_PASSWORD", "bpw"},
+                                         {"DOVID_DRIVER_ADD_DRUG", "Amoxicillin <250 mg> & water"},
+                                         {"DOVID_DRIVER_ADD_DAYS", "10"},
+                                         {"DOVID_DRIVER_QUERY", "amoxicillin"},
+                                         {"DOVID_DRIVER_SHOT", qEnvironmentVariable("DOVID_E2E_VIEW_SHOT")}});
+    QVERIFY2(lines.size() > 3, qPrintable(lines.join(" / ")));
+    QCOMPARE(lines.first(), QStringLiteral("title: My DOVID -- bob"));
+    // Only the new drug has the keyword; the symptom only mentions it.
+    const QStringList hits = lines.filter(QRegularExpression("^hit: "));
+    QCOMPARE(hits.size(), 1);
+    QVERIFY2(hits.first().contains("Amoxicillin <250 mg>..."), qPrintable(hits.first()));
+
+    // The form's date field starts at the day the hub opened, in Qt's text form.
+    const QString today = QLocale::c().toString(QDate::currentDate(), QStringLiteral("ddd MMM d yyyy"));
+    const int viewLine = lines.indexOf(QRegularExpression("view: .*"));
+    QVERIFY2(viewLine > 0, qPrintable(lines.join(" / ")));
+    const QStringList view = lines.mid(viewLine);
+    QCOMPARE(view, (QStringList{"view: DisplayDrugWid", "row: Name of drug | Amoxicillin <250 mg> & water",
+                                "row: Date | " + today, "row: Duration | 10", "row: Appointments... | "}));
+}
+
+// Renaming a drug through its edit window and deleting it from the hit list,
+// in the real program: after the rename only the new name finds it, after
+// the deletion nothing does, and its file is gone.
+void TestEndToEnd::renameThenDeleteDrug()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    const QString drug = ShellFixture::addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Headache", {"headache"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    const QStringList lines = runDriven(home, display.name(),
+                                        {{"DOVID_DRIVER_USER", "bob"},
+                                         {"DOVID_DRIVER_QUERY", "aspirin"},
+                                         {"DOVID_DRIVER_NEWNAME", "Paracetamol"},
+                                         {"DOVID_DRIVER_PASSWORD", "bpw"}});
+    const QString noHit = QStringLiteral("label: <font size=\"20\">&nbsp; No Item was found </font>");
+    QCOMPARE(lines.mid(3), (QStringList{lines.value(3), "after edit, aspirin:", noHit, "paracetamol:",
+                                        lines.value(7), "question: Would you like to delete the selected item?",
+                                        "notice: File was successfully deleted.", "hit hidden: yes",
+                                        "after delete, paracetamol:", noHit}));
+    QVERIFY2(lines.value(3).startsWith("hit: ") && lines.value(3).contains("Aspirin..."), qPrintable(lines.value(3)));
+    QVERIFY2(lines.value(7).startsWith("hit: ") && lines.value(7).contains("Paracetamol..."),
+             qPrintable(lines.value(7)));
+    QVERIFY(!QFileInfo::exists(drug));
+    QVERIFY(QFileInfo::exists(root + "bob/sym1.xml"));
+}
+
+// A found drug linked to a new disease shows it on its hit after the next
+// search, and the filter narrows the search to symptoms.
+void TestEndToEnd::linkDiseaseThenFilter()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    const QString drug = ShellFixture::addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin", "pain"});
+    ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Headache", {"headache", "pain"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+
+    const QStringList lines = runDriven(home, display.name(),
+                                        {{"DOVID_DRIVER_USER", "bob"},
+                                         {"DOVID_DRIVER_QUERY", "pain"},
+                                         {"DOVID_DRIVER_SCENARIO", "link-and-filter"},
+                                         {"DOVID_DRIVER_DISEASE", "heart attack"}});
+    QCOMPARE(lines.first(), QStringLiteral("title: My DOVID -- bob"));
+    const QStringList found = lines.filter(QRegularExpression("^found: "));
+    QCOMPARE(found.size(), 2);
+    QVERIFY(found.filter("heart attack").isEmpty());
+
+    // The next search shows the disease, in red, on the drug's hit alone.
+    const QStringList linked = lines.filter(QRegularExpression("^linked: "));
+    QCOMPARE(linked.size(), 2);
+    const QStringList drugHit = linked.filter("Aspirin...");
+    QCOMPARE(drugHit.size(), 1);
+    QVERIFY2(drugHit.first().contains("<font color='red'>heart attack</font>"), qPrintable(drugHit.first()));
+    QCOMPARE(linked.filter("heart attack").size(), 1);
+
+    // Symptoms only.
+    const QStringList filtered = lines.filter(QRegularExpression("^filtered: "));
+    QCOMPARE(filtered.size(), 1);
+    QVERIFY2(filtered.first().contains("Headache..."), qPrintable(filtered.first()));
+
+    // What the program left on disk: the link in "disease.xml", in the form
+    // the format gives it, and the disease on the drug's index entries.
+    const QByteArray expected =
+        "<diseases>\n <heart_attack>\n  <file>" + drug.toUtf8() + "</file>\n </heart_attack>\n</diseases>\n";
+    QCOMPARE(TestFiles::read(root + "bob/disease.xml"), expected);
+    Engine saved(root + "bob/");
+    saved.load();
+    const QList<IndexItem> pain = saved.exactSearch("pain");
+    QCOMPARE(pain.size(), 2);
+    QVERIFY(pain.contains(IndexItem(QDate(2026, 3, 4), drug, 3, "heart attack")));
+}
+
+// A symptom and an appointment for tomorrow that links it, added through
+// the program's own forms; after a restart the appointment is in the panel.
+void TestEndToEnd::appointmentShowsAfterRestart()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    const QMap<QString, QString> panel{
+        {"DOVID_DRIVER_USER", "bob"}, {"DOVID_DRIVER_PASSWORD", "bpw"}, {"DOVID_DRIVER_SCRIPT", "panel"}};
+    QMap<QString, QString> addAppointment = panel;
+    addAppointment.insert("DOVID_DRIVER_SCRIPT", "add-appointment");
+
+    QCOMPARE(runDriven(home, display.name(), panel), QStringList{"label: <font size=\"7\">No appointments found</font>"});
+    QCOMPARE(runDriven(home, display.name(), addAppointment), QStringList{"saved"});
+    // What the save left: the symptom links back to the new appointment.
+    const QString symptom = QString::fromUtf8(TestFiles::read(root + "bob/sym1.xml"));
+    QVERIFY2(symptom.contains(root + "bob/app1.xml"), qPrintable(symptom));
+    QVERIFY(QFile::exists(root + "bob/appoint_list"));
+
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::TextDate);
+    QCOMPARE(runDriven(home, display.name(), panel),
+             (QStringList{"label: <font size=\"5\">List of Appointments<font>",
+                          "appointment: Grace Hopper | " + tomorrow}));
+
+    // A tap on it opens its view, and its symptom opens from there.
+    QMap<QString, QString> open = panel;
+    open.insert("DOVID_DRIVER_SCRIPT", "panel-open");
+    const QStringList walk = runDriven(home, display.name(), open);
+    QVERIFY2(walk.size() > 2, qPrintable(walk.join(" / ")));
+    QCOMPARE(walk.mid(2), (QStringList{"listed: Headache...", "view: DisplaySymptomWid",
+                                       "row: Description | Headache", "row: Characteristics | throbbing",
+                                       "row: Appointments... | "}));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -593,7 +593,10 @@ void TestMainWidget::showLinkDiseaseRemembersTheHit()
     auto window = startWithUsers(home, "bob");
     window->chosenDisease = "left over";
     const IndexItem entry(QDate(2026, 3, 4), home.dataRoot() + "bob/dru1.xml", 3, QString());
+    ModalScript script;
+    script.then(ModalScript::reject());
     window->showLinkDisease(entry);
+    QCOMPARE(script.seen, QStringList{"LinkDiseaseDialog | "});
     QVERIFY(window->chosenDisease.isEmpty());
     QCOMPARE(window->rememberedItem, entry);
 }
@@ -607,7 +610,10 @@ void TestMainWidget::closingFilterSearchesAgain()
     QCOMPARE(buttons(*window).size(), 1);
     addItem(home.dataRoot(), "bob", 3, "dru2.xml", "Aspirin forte", {"aspirin"});
     window->engine->load();
+    ModalScript script;
+    script.then(ModalScript::reject());
     window->displayFilterDialog();
+    QCOMPARE(script.seen, QStringList{"FilterDialog | "});
     QCOMPARE(buttons(*window).size(), 2);
 }
 

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QErrorMessage>
+#include <QFileInfo>
 #include <QWidget>
+
+#include "records/savefile.h"
 
 namespace ItemSave
 {
@@ -40,6 +43,25 @@ void refuseIndex(QWidget* form)
 {
     showError(form,
               QCoreApplication::translate("ItemSave", "The item was not saved: the keyword index could not be written."));
+}
+
+OldFile keepOldFile(const QString& path)
+{
+    OldFile old;
+    QFile file(path);
+    old.existed = QFileInfo::exists(path);
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+        old.bytes = file.readAll();
+        old.read = file.error() == QFileDevice::NoError;
+    }
+    return old;
+}
+
+bool putBack(const QString& path, const OldFile& old)
+{
+    if (!old.existed)
+        return QFile::remove(path) || !QFileInfo::exists(path);
+    return old.read && saveWholeFile(path, old.bytes);
 }
 
 } // namespace ItemSave

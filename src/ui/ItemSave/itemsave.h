@@ -1,6 +1,7 @@
 #ifndef DOVID_ITEMSAVE_H
 #define DOVID_ITEMSAVE_H
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -13,7 +14,8 @@ class QWidget;
 // What the item forms share when they save: the required-text test, the
 // messages for a save that did not happen, and the save of a new item (a new
 // item file from the data root's counters, the item file and its keyword
-// index entry), whole or not at all.
+// index entry) and the save of an edited item (the file rewritten in place,
+// its entry moved to the keywords of the new text), whole or not at all.
 namespace ItemSave
 {
 
@@ -56,6 +58,53 @@ bool saveNewItem(QWidget* form, const QString& userFolder, IdGen::FileKind kind,
     if (!IndexFiling::file(userFolder + QLatin1Char('/'), IndexItem(indexDate(), path, type, disease),
                            keywordText())) {
         QFile::remove(path);
+        refuseIndex(form);
+        return false;
+    }
+    return true;
+}
+
+// What an item file held before it was rewritten, to be put back when the
+// rest of the save fails.
+struct OldFile {
+    bool existed = false;
+    // False when the file was there but could not be read: then nothing can
+    // be put back.
+    bool read = false;
+    QByteArray bytes;
+};
+OldFile keepOldFile(const QString& path);
+// True when the file is as it was again (or gone again, when there was none).
+bool putBack(const QString& path, const OldFile& old);
+
+// Rewrites an edited item at the location of `opened`, the entry the form
+// was opened on, and moves the entry from the keywords of `oldKeywordText`
+// (the key text as the item was filed) to those of the new key text; true
+// when the item was saved. `record` is the form's record as read at opening,
+// so the fields that the form does not show go back unchanged; `fill` stores
+// the form's values into it; `entryDate` and `keywordText` are asked after
+// that. The new entry keeps the opened entry's location and disease.
+// `userFolder` ends in "/". When the file cannot be written the index is not
+// touched; when the index cannot be saved the old file is put back, so the
+// item stays as it was, under the keywords it is found by. Either way the
+// record is read again from the file, which holds what the index says.
+template <class Record, class ItemFile, class Fill, class EntryDate, class KeywordText>
+bool saveEditedItem(QWidget* form, const QString& userFolder, Record* record, const IndexItem& opened, quint8 type,
+                    const QString& oldKeywordText, Fill fill, EntryDate entryDate, KeywordText keywordText)
+{
+    const QString path = opened.location();
+    const OldFile old = keepOldFile(path);
+    fill(record);
+    ItemFile file(record, path);
+    if (!file.write()) {
+        file.read();
+        refuseWrite(form);
+        return false;
+    }
+    const IndexItem entry(entryDate(), path, type, opened.disease());
+    if (!IndexFiling::refile(userFolder, opened, oldKeywordText, entry, keywordText())) {
+        putBack(path, old);
+        file.read();
         refuseIndex(form);
         return false;
     }

@@ -1,18 +1,43 @@
 // Loaded into the real program by Qt's generic-plugin mechanism
 // (QT_QPA_GENERIC_PLUGINS=dovid-driver), this plays the user of the
 // end-to-end test: it picks the user from the start-up list, types a search,
-// and writes the window title and the shown hits to a report file.
+// and writes the window title and the shown hits to a report file. With
+// DOVID_DRIVER_NEWNAME set it then goes on: it renames the first hit through
+// its edit window (logging in with DOVID_DRIVER_PASSWORD), searches for the
+// old and the new name, deletes the hit and searches again, reporting what
+// it sees after each step. Asked to add a drug first (DOVID_DRIVER_ADD_DRUG),
+// it adds it through the add hub, searches it, taps the hit and reports the
+// view that opens. With DOVID_DRIVER_SCENARIO=link-and-filter it links the
+// first drug hit to a new disease (DOVID_DRIVER_DISEASE), searches again, and
+// restricts the search to symptoms with the filter dialog, reporting the hits
+// after each. DOVID_DRIVER_SCRIPT picks another session after the user is
+// chosen: "add-appointment" adds a symptom and an appointment for tomorrow
+// linking it through "Add Details"; "panel" reports the start-up panel of
+// coming appointments; "panel-open" then taps the first appointment, opens
+// its symptoms and reports the view of the first.
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -22,13 +47,59 @@ bool isA(const QObject* object, const char* className)
     return object && qstrcmp(object->metaObject()->className(), className) == 0;
 }
 
+// One line per hit of a hit list: its non-empty label texts.
+QStringList labelledHits(QWidget* list, const QString& prefix)
+{
+    QStringList lines;
+    for (int i = 0; i < list->layout()->count(); ++i) {
+        QWidget* button = list->layout()->itemAt(i)->widget();
+        QStringList texts;
+        for (QLabel* label : button->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        }
+        lines.append(prefix + texts.join(QStringLiteral(" | ")));
+    }
+    return lines;
+}
+
+QWidget* searchBar(QWidget* window)
+{
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (isA(child, "SearchWidget"))
+            return child;
+    }
+    return nullptr;
+}
+
+QPushButton* buttonIn(QWidget* widget, const QString& text)
+{
+    for (QPushButton* button : widget->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// A tap that opens a modal dialog must not block the step that makes it, or
+// the steps inside that dialog would never come.
+void tapLater(QAbstractButton* button)
+{
+    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
 // Steps through the session on a timer, since the start-up dialogs run
 // inside the main window's constructor, before the program's own loop.
 class Driver : public QObject {
 public:
     Driver()
         : user(qEnvironmentVariable("DOVID_DRIVER_USER")), query(qEnvironmentVariable("DOVID_DRIVER_QUERY")),
-          reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT"))
+          reportPath(qEnvironmentVariable("DOVID_DRIVER_REPORT")), shotPath(qEnvironmentVariable("DOVID_DRIVER_SHOT")),
+          newName(qEnvironmentVariable("DOVID_DRIVER_NEWNAME")), password(qEnvironmentVariable("DOVID_DRIVER_PASSWORD")),
+          drugName(qEnvironmentVariable("DOVID_DRIVER_ADD_DRUG")),
+          drugDays(qEnvironmentVariable("DOVID_DRIVER_ADD_DAYS").toInt()),
+          scenario(qEnvironmentVariable("DOVID_DRIVER_SCENARIO")), disease(qEnvironmentVariable("DOVID_DRIVER_DISEASE")),
+          script(qEnvironmentVariable("DOVID_DRIVER_SCRIPT"))
     {
         clock.start();
         connect(&timer, &QTimer::timeout, this, &Driver::step);
@@ -52,8 +123,277 @@ private:
         case 2:
             readHits();
             break;
-        default:
+        case AddOpenHub:
+            openHub();
             break;
+        case AddLogin:
+            logIn();
+            break;
+        case AddNotice:
+            takeNotice();
+            break;
+        case AddTapTile:
+            tapDrugTile();
+            break;
+        case AddFillForm:
+            fillDrugForm();
+            break;
+        case AddWaitSaved:
+            closeHub();
+            break;
+        case OpenReadView:
+            readView();
+            break;
+        case LinkFirstDrug:
+            linkFirstDrug();
+            break;
+        case LinkFirstDrug + 1:
+            pressNew();
+            break;
+        case LinkFirstDrug + 2:
+            typeDisease();
+            break;
+        case LinkFirstDrug + 3:
+            pressChoose();
+            break;
+        case LinkFirstDrug + 4:
+            searchAgain();
+            break;
+        case LinkFirstDrug + 5:
+            readLinkedAndFilter();
+            break;
+        case LinkFirstDrug + 6:
+            tickSymptomsOnly();
+            break;
+        case LinkFirstDrug + 7:
+            readFiltered();
+            break;
+        default:
+            if (state >= AddAppointment && state < Panel)
+                addAppointment();
+            else if (state == Panel)
+                readPanel();
+            else if (state > Panel)
+                openFromPanel();
+            else
+                editAndDelete();
+            break;
+        }
+    }
+
+    // The first state of each script after the user is chosen.
+    enum { AddAppointment = 70, Panel = 90 };
+
+    int afterUser() const
+    {
+        if (script == QLatin1String("add-appointment"))
+            return AddAppointment;
+        if (script == QLatin1String("panel") || script == QLatin1String("panel-open"))
+            return Panel;
+        return 1;
+    }
+
+    // The hub's tiles in its order: appointment, symptom, ...
+    static QList<QPushButton*> tiles(QWidget* hub)
+    {
+        QList<QPushButton*> found;
+        for (QPushButton* button : hub->findChildren<QPushButton*>()) {
+            if (isA(button, "AddItemButton"))
+                found.append(button);
+        }
+        return found;
+    }
+
+    // Add Details, the password, a symptom, then an appointment for tomorrow
+    // that links it; one step per state, each waiting for its window.
+    void addAppointment()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* window = mainWindow();
+        switch (state) {
+        case AddAppointment: {
+            if (!window || modal)
+                return;
+            for (QAction* action : window->findChild<QMenuBar*>()->actions()) {
+                if (action->text() == QLatin1String("Add Details")) {
+                    state = AddAppointment + 1;
+                    QTimer::singleShot(0, action, &QAction::trigger);
+                    return;
+                }
+            }
+            finish(QStringLiteral("no Add Details"), 7);
+            return;
+        }
+        case AddAppointment + 1:
+            if (!isA(modal, "PassDialog") || !modal->isVisible())
+                return;
+            modal->findChild<QLineEdit*>()->setText(password);
+            state = AddAppointment + 2;
+            tapLater(modal->findChild<QPushButton*>());
+            return;
+        case AddAppointment + 2:
+            if (!isA(modal, "PassDialogInfo") || !modal->isVisible())
+                return;
+            state = AddAppointment + 3;
+            tapLater(modal->findChild<QPushButton*>());
+            return;
+        case AddAppointment + 3: {
+            QWidget* hub = modal ? nullptr : visibleWindow("AddItemWidget");
+            if (!hub || tiles(hub).size() != 8)
+                return;
+            state = AddAppointment + 4;
+            tapLater(tiles(hub).at(1));
+            return;
+        }
+        case AddAppointment + 4: {
+            QWidget* form = visibleWindow("AddSymptomWid");
+            if (!form)
+                return;
+            QTest::keyClicks(form->findChild<QLineEdit*>(), QStringLiteral("throbbing"));
+            QTest::keyClicks(form->findChild<QTextEdit*>(), QStringLiteral("Headache"));
+            state = AddAppointment + 5;
+            tapLater(buttonIn(form, QStringLiteral("SAVE")));
+            return;
+        }
+        case AddAppointment + 5: {
+            QWidget* hub = visibleWindow("AddItemWidget");
+            if (modal || !hub || visibleWindow("AddSymptomWid"))
+                return;
+            state = AddAppointment + 6;
+            tapLater(tiles(hub).at(0));
+            return;
+        }
+        case AddAppointment + 6: {
+            QWidget* form = visibleWindow("AddAppointmentWid");
+            if (!form)
+                return;
+            QLineEdit* name = nullptr;
+            for (QLineEdit* line : form->findChildren<QLineEdit*>()) {
+                if (!qobject_cast<QAbstractSpinBox*>(line->parent()))
+                    name = line;
+            }
+            QTest::keyClicks(name, QStringLiteral("Grace Hopper"));
+            form->findChild<QDateTimeEdit*>()->setDate(QDate::currentDate().addDays(1));
+            state = AddAppointment + 7;
+            tapLater(buttonIn(form, QStringLiteral("Add Link")));
+            return;
+        }
+        case AddAppointment + 7: {
+            if (!isA(modal, "SearchDialog") || !modal->isVisible())
+                return;
+            auto* list = modal->findChild<QListWidget*>();
+            QListWidgetItem* row = nullptr;
+            for (int i = 0; i < list->count() && !row; ++i) {
+                if (list->item(i)->text().startsWith(QLatin1String("Headache")))
+                    row = list->item(i);
+            }
+            if (!row) {
+                finish(QStringLiteral("symptom not offered"), 6);
+                return;
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+            modal->findChild<QSpinBox*>()->setValue(3);
+            state = AddAppointment + 8;
+            tapLater(buttonIn(modal, QStringLiteral("Add Link to selected item")));
+            return;
+        }
+        case AddAppointment + 8: {
+            QWidget* form = visibleWindow("AddAppointmentWid");
+            if (modal || !form)
+                return;
+            state = AddAppointment + 9;
+            tapLater(buttonIn(form, QStringLiteral("Add")));
+            return;
+        }
+        case AddAppointment + 9: {
+            if (modal || visibleWindow("AddAppointmentWid"))
+                return;
+            finish(QStringLiteral("saved"), 0);
+            if (QWidget* hub = visibleWindow("AddItemWidget"))
+                hub->close();
+            if (window)
+                window->close();
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    void readPanel()
+    {
+        QWidget* window = mainWindow();
+        auto* area = window && !QApplication::activeModalWidget() ? window->findChild<QScrollArea*>() : nullptr;
+        QWidget* shown = area ? area->widget() : nullptr;
+        if (!shown)
+            return;
+        QStringList lines;
+        for (int i = 0; shown->layout() && i < shown->layout()->count(); ++i) {
+            QWidget* widget = shown->layout()->itemAt(i)->widget();
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                lines.append(QStringLiteral("label: ") + label->text());
+            } else if (isA(widget, "AppointmentButton")) {
+                QStringList texts;
+                for (QLabel* label : widget->findChildren<QLabel*>())
+                    texts.append(label->text());
+                lines.append(QStringLiteral("appointment: ") + texts.join(QStringLiteral(" | ")));
+            }
+        }
+        if (script == QLatin1String("panel-open")) {
+            hitLines = lines;
+            state = Panel + 1;
+            return;
+        }
+        finish(lines.join(QLatin1Char('\n')), 0);
+        window->close();
+    }
+
+    // From the panel: the first appointment's view, its symptoms, then the
+    // first of them, whose view is reported.
+    void openFromPanel()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        switch (state) {
+        case Panel + 1: {
+            QWidget* window = mainWindow();
+            auto* area = window ? window->findChild<QScrollArea*>() : nullptr;
+            QWidget* shown = area ? area->widget() : nullptr;
+            for (int i = 0; shown && shown->layout() && i < shown->layout()->count(); ++i) {
+                auto* button = qobject_cast<QAbstractButton*>(shown->layout()->itemAt(i)->widget());
+                if (isA(button, "AppointmentButton")) {
+                    state = Panel + 2;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            }
+            finish(QStringLiteral("no appointment in the panel"), 6);
+            return;
+        }
+        case Panel + 2: {
+            QWidget* view = visibleWindow("DisplayAppointmentWid");
+            QPushButton* symptoms = view ? buttonIn(view, QStringLiteral("Symptoms..")) : nullptr;
+            if (!symptoms)
+                return;
+            state = Panel + 3;
+            tapLater(symptoms);
+            return;
+        }
+        case Panel + 3: {
+            if (!isA(modal, "ShowItemsDialog") || !modal->isVisible())
+                return;
+            auto* list = modal->findChild<QListWidget*>();
+            if (!list || list->count() == 0) {
+                finish(QStringLiteral("no symptom listed"), 6);
+                return;
+            }
+            hitLines.append(QStringLiteral("listed: ") + list->item(0)->text());
+            viewClass = "DisplaySymptomWid";
+            state = OpenReadView;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            return;
+        }
+        default:
+            return;
         }
     }
 
@@ -68,7 +408,7 @@ private:
             finish(QStringLiteral("user not listed"), 8);
             return;
         }
-        state = 1;
+        state = drugName.isEmpty() ? afterUser() : int(AddOpenHub);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
     }
 
@@ -87,17 +427,13 @@ private:
         QWidget* window = mainWindow();
         if (!window || QApplication::activeModalWidget())
             return;
-        QWidget* bar = nullptr;
-        for (QWidget* child : window->findChildren<QWidget*>()) {
-            if (isA(child, "SearchWidget"))
-                bar = child;
-        }
+        QWidget* bar = searchBar(window);
         if (!bar)
             return;
         auto* line = bar->findChild<QLineEdit*>();
         QTest::keyClicks(line, query);
         QTest::keyClick(line, Qt::Key_Return);
-        state = 2;
+        state = scenario == QLatin1String("link-and-filter") ? int(LinkFirstDrug) : 2;
     }
 
     void readHits()
@@ -112,6 +448,26 @@ private:
                               .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
                                    QCoreApplication::organizationName()),
                           QStringLiteral("size: %1x%2").arg(window->width()).arg(window->height())};
+        lines.append(shownLines(shown));
+        if (!drugName.isEmpty()) {
+            tapHit(shown, lines);
+            return;
+        }
+        if (!shotPath.isEmpty())
+            window->grab().save(shotPath);
+        if (!newName.isEmpty()) {
+            report = lines;
+            state = 10;
+            return;
+        }
+        finish(lines.join(QLatin1Char('\n')), 0);
+        window->close();
+    }
+
+    // One line per hit of the scroll area, or the label shown instead.
+    static QStringList shownLines(QWidget* shown)
+    {
+        QStringList lines;
         if (isA(shown, "ItemList")) {
             for (int i = 0; i < shown->layout()->count(); ++i) {
                 QWidget* button = shown->layout()->itemAt(i)->widget();
@@ -125,10 +481,415 @@ private:
         } else if (auto* label = qobject_cast<QLabel*>(shown)) {
             lines.append(QStringLiteral("label: ") + label->text());
         }
+        return lines;
+    }
+
+    QWidget* shownWidget() const
+    {
+        QWidget* window = mainWindow();
+        auto* area = window ? window->findChild<QScrollArea*>() : nullptr;
+        return area ? area->widget() : nullptr;
+    }
+
+    QWidget* firstHit() const
+    {
+        QWidget* shown = shownWidget();
+        if (!isA(shown, "ItemList") || shown->layout()->count() == 0)
+            return nullptr;
+        return shown->layout()->itemAt(0)->widget();
+    }
+
+    // Chooses an entry of the hit's context menu. The action runs from a
+    // timer of its own, since it opens modal dialogs that this driver's timer
+    // must answer.
+    static void chooseFromMenu(QWidget* hit, const QString& text)
+    {
+        for (QAction* action : hit->findChild<QMenu*>()->actions()) {
+            if (action->text() == text)
+                QTimer::singleShot(0, action, &QAction::trigger);
+        }
+    }
+
+    static QAbstractButton* buttonOf(QWidget* dialog, const QString& text)
+    {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->text().remove(QLatin1Char('&')) == text)
+                return button;
+        }
+        return nullptr;
+    }
+
+    void searchFor(const QString& text)
+    {
+        auto* line = mainWindow()->findChild<QLineEdit*>();
+        line->clear();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+
+    // The edit and delete road, one step per tick; each step waits for the
+    // window that the previous one opened.
+    void editAndDelete()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        switch (state) {
+        case 10:
+            if (QWidget* hit = firstHit()) {
+                chooseFromMenu(hit, QStringLiteral("Edit"));
+                state = 11;
+            }
+            break;
+        case 11:
+            if (isA(modal, "PassDialog") && modal->isVisible()) {
+                QTest::keyClicks(modal->findChild<QLineEdit*>(), password);
+                buttonOf(modal, QStringLiteral("Log In"))->click();
+                state = 12;
+            }
+            break;
+        case 12:
+            if (isA(modal, "PassDialogInfo") && modal->isVisible()) {
+                buttonOf(modal, QStringLiteral("OK"))->click();
+                state = 13;
+            }
+            break;
+        case 13:
+            if (QWidget* form = editWindow()) {
+                editedShown = shownWidget();
+                QLineEdit* name = form->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+                name->selectAll();
+                QTest::keyClicks(name, newName);
+                buttonOf(form, QStringLiteral("Save"))->click();
+                state = 14;
+            }
+            break;
+        case 14:
+            // The closed form makes the main window search again.
+            if (!editWindow() && shownWidget() && shownWidget() != editedShown) {
+                report << QStringLiteral("after edit, %1:").arg(query) << shownLines(shownWidget());
+                searchFor(newName.toLower());
+                state = 15;
+            }
+            break;
+        case 15:
+            if (QWidget* hit = firstHit()) {
+                report << QStringLiteral("%1:").arg(newName.toLower()) << shownLines(shownWidget());
+                deletedHit = hit;
+                chooseFromMenu(hit, QStringLiteral("Delete"));
+                state = 16;
+            }
+            break;
+        case 16:
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+                question = box->text();
+                report << QStringLiteral("question: ") + question;
+                box->button(QMessageBox::Yes)->click();
+                state = 17;
+            }
+            break;
+        case 17:
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible() && box->text() != question) {
+                report << QStringLiteral("notice: ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+                state = 18;
+            }
+            break;
+        case 18:
+            if (!modal) {
+                report << QStringLiteral("hit hidden: %1").arg(deletedHit && deletedHit->isHidden() ? "yes" : "no");
+                searchFor(newName.toLower());
+                state = 19;
+            }
+            break;
+        case 19:
+            if (isA(shownWidget(), "QLabel") || firstHit()) {
+                report << QStringLiteral("after delete, %1:").arg(newName.toLower()) << shownLines(shownWidget());
+                QWidget* window = mainWindow();
+                finish(report.join(QLatin1Char('\n')), 0);
+                window->close();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    QWidget* editWindow() const
+    {
+        QWidget* window = mainWindow();
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            const bool edit = QByteArray(child->metaObject()->className()).startsWith("Edit");
+            if (child->isWindow() && child->isVisible() && edit)
+                return child;
+        }
+        return nullptr;
+    }
+
+    QWidget* visibleWindow(const char* className) const
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (isA(window, className) && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    // The menu entry opens the password gate, whose dialogs run nested loops:
+    // it is triggered from the event loop so that this step has returned.
+    void openHub()
+    {
+        QWidget* window = mainWindow();
+        if (!window || QApplication::activeModalWidget())
+            return;
+        auto* menu = window->findChild<QMenuBar*>();
+        QAction* add = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QLatin1String("Add Details"))
+                add = action;
+        }
+        if (!add) {
+            finish(QStringLiteral("no Add Details entry"), 7);
+            return;
+        }
+        state = AddLogin;
+        QTimer::singleShot(0, add, &QAction::trigger);
+    }
+
+    void logIn()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!isA(dialog, "PassDialog") || !dialog->isVisible())
+            return;
+        state = AddNotice;
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(), password);
+        QPushButton* login = dialog->findChild<QPushButton*>();
+        QTimer::singleShot(0, login, [login] { QTest::mouseClick(login, Qt::LeftButton); });
+    }
+
+    void takeNotice()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible())
+            return;
+        state = AddTapTile;
+        QPushButton* ok = dialog->findChild<QPushButton*>();
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    }
+
+    void tapDrugTile()
+    {
+        QWidget* hub = visibleWindow("AddItemWidget");
+        if (!hub || QApplication::activeModalWidget())
+            return;
+        for (QPushButton* tile : hub->findChildren<QPushButton*>()) {
+            for (QLabel* label : tile->findChildren<QLabel*>()) {
+                if (label->text() == QLatin1String("Drug")) {
+                    state = AddFillForm;
+                    QTest::mouseClick(tile, Qt::LeftButton);
+                    return;
+                }
+            }
+        }
+        finish(QStringLiteral("no Drug tile"), 7);
+    }
+
+    void fillDrugForm()
+    {
+        QWidget* form = visibleWindow("AddDrugWid");
+        if (!form)
+            return;
+        QTest::keyClicks(form->findChild<QLineEdit*>(), drugName);
+        form->findChild<QSpinBox*>()->setValue(drugDays);
+        QPushButton* save = buttonIn(form, QStringLiteral("Save"));
+        if (!save) {
+            finish(QStringLiteral("no Save button"), 7);
+            return;
+        }
+        state = AddWaitSaved;
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+
+    void closeHub()
+    {
+        if (visibleWindow("AddDrugWid") || QApplication::activeModalWidget())
+            return;
+        if (QWidget* hub = visibleWindow("AddItemWidget"))
+            hub->close();
+        state = 1;
+    }
+
+    void tapHit(QWidget* shown, const QStringList& lines)
+    {
+        QPushButton* hit = nullptr;
+        if (isA(shown, "ItemList") && shown->layout()->count() > 0)
+            hit = qobject_cast<QPushButton*>(shown->layout()->itemAt(0)->widget());
+        if (!hit) {
+            finish(lines.join(QLatin1Char('\n')), 0);
+            mainWindow()->close();
+            return;
+        }
+        hitLines = lines;
+        state = OpenReadView;
+        QTest::mouseClick(hit, Qt::LeftButton);
+    }
+
+    // One line per row of the view's grid, as shown: caption | value, line
+    // feeds in values written as "\n".
+    void readView()
+    {
+        QWidget* view = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const QByteArray name(window->metaObject()->className());
+            if (window->isVisible() && (viewClass.isEmpty() ? name.startsWith("Display") : name == viewClass))
+                view = window;
+        }
+        auto* grid = view ? qobject_cast<QGridLayout*>(view->layout()) : nullptr;
+        if (!grid)
+            return;
+        QStringList lines = hitLines;
+        lines.append(QStringLiteral("view: ") + QString::fromLatin1(view->metaObject()->className()));
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 2; ++column) {
+                QLayoutItem* item = grid->itemAtPosition(row, column);
+                QWidget* cell = item ? item->widget() : nullptr;
+                QString text = QStringLiteral("-");
+                if (auto* label = qobject_cast<QLabel*>(cell); label && label->isVisible())
+                    text = label->text();
+                else if (auto* button = qobject_cast<QPushButton*>(cell); button && button->isVisible())
+                    text = button->text();
+                cells.append(text.replace(QLatin1Char('\n'), QLatin1String("\\n")));
+            }
+            lines.append(QStringLiteral("row: ") + cells.join(QStringLiteral(" | ")));
+        }
         if (!shotPath.isEmpty())
-            window->grab().save(shotPath);
+            view->grab().save(shotPath);
         finish(lines.join(QLatin1Char('\n')), 0);
-        window->close();
+        mainWindow()->close();
+    }
+
+    // The hit list on show, once the main window is the active one again.
+    QWidget* shownHits() const
+    {
+        QWidget* window = mainWindow();
+        if (!window || QApplication::activeModalWidget())
+            return nullptr;
+        auto* area = window->findChild<QScrollArea*>();
+        QWidget* shown = area ? area->widget() : nullptr;
+        return isA(shown, "ItemList") ? shown : nullptr;
+    }
+
+    QWidget* modal(const char* className) const
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        return isA(dialog, className) && dialog->isVisible() ? dialog : nullptr;
+    }
+
+    // "Link disease..." from the context menu of the first hit of the drug.
+    void linkFirstDrug()
+    {
+        QWidget* list = shownHits();
+        if (!list)
+            return;
+        report.append(QStringLiteral("title: ") + mainWindow()->windowTitle());
+        const QStringList found = labelledHits(list, QString());
+        for (const QString& hit : found)
+            report.append(QStringLiteral("found: ") + hit);
+        for (int i = 0; i < found.size(); ++i) {
+            if (!found.at(i).contains(QLatin1String("Aspirin")))
+                continue;
+            auto* menu = list->layout()->itemAt(i)->widget()->findChild<QMenu*>();
+            for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+                if (action->text() == QLatin1String("Link disease...")) {
+                    state = LinkFirstDrug + 1;
+                    QTimer::singleShot(0, action, [action] { action->trigger(); });
+                    return;
+                }
+            }
+        }
+        finish(QStringLiteral("no drug hit to link"), 7);
+    }
+
+    void pressNew()
+    {
+        QWidget* dialog = modal("LinkDiseaseDialog");
+        QPushButton* button = dialog ? buttonIn(dialog, QStringLiteral("New...")) : nullptr;
+        if (!button)
+            return;
+        state = LinkFirstDrug + 2;
+        tapLater(button);
+    }
+
+    void typeDisease()
+    {
+        QWidget* dialog = modal("AddNewDisease");
+        if (!dialog)
+            return;
+        auto* line = dialog->findChild<QLineEdit*>();
+        QTest::keyClicks(line, disease);
+        state = LinkFirstDrug + 3;
+        tapLater(buttonIn(dialog, QStringLiteral("Add")));
+    }
+
+    void pressChoose()
+    {
+        QWidget* dialog = modal("LinkDiseaseDialog");
+        auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr;
+        if (!list || !list->currentItem() || list->currentItem()->text() != disease)
+            return;
+        state = LinkFirstDrug + 4;
+        tapLater(buttonIn(dialog, QStringLiteral("Choose")));
+    }
+
+    void searchAgain()
+    {
+        QWidget* window = mainWindow();
+        if (!window || QApplication::activeModalWidget())
+            return;
+        QWidget* bar = searchBar(window);
+        QLineEdit* line = bar ? bar->findChild<QLineEdit*>() : nullptr;
+        if (!line)
+            return;
+        QTest::keyClick(line, Qt::Key_Return);
+        state = LinkFirstDrug + 5;
+    }
+
+    void readLinkedAndFilter()
+    {
+        QWidget* list = shownHits();
+        if (!list)
+            return;
+        QWidget* bar = searchBar(mainWindow());
+        QPushButton* filter = bar ? buttonIn(bar, QStringLiteral("filter...")) : nullptr;
+        if (!filter)
+            return;
+        report.append(labelledHits(list, QStringLiteral("linked: ")));
+        state = LinkFirstDrug + 6;
+        tapLater(filter);
+    }
+
+    void tickSymptomsOnly()
+    {
+        QWidget* dialog = modal("FilterDialog");
+        if (!dialog)
+            return;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+            if (box->text() == QLatin1String("Symptom"))
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        }
+        state = LinkFirstDrug + 7;
+        // The window's close control; the main window then searches again.
+        dialog->close();
+    }
+
+    void readFiltered()
+    {
+        QWidget* list = shownHits();
+        if (!list)
+            return;
+        report.append(labelledHits(list, QStringLiteral("filtered: ")));
+        finish(report.join(QLatin1Char('\n')), 0);
+        mainWindow()->close();
     }
 
     void finish(const QString& text, int status)
@@ -147,7 +908,26 @@ private:
     const QString query;
     const QString reportPath;
     const QString shotPath;
+    const QString newName;
+    const QString password;
+    const QString drugName;
+    const int drugDays;
+    // The states of the add-and-open road, after those of the search and of
+    // the edit-and-delete road.
+    enum { AddOpenHub = 30, AddLogin, AddNotice, AddTapTile, AddFillForm, AddWaitSaved, OpenReadView };
+    QStringList hitLines;
+    // The class of the view that readView() reports; any view when empty.
+    QByteArray viewClass;
+    const QString scenario;
+    const QString disease;
+    const QString script;
+    // The states of the link-and-filter road.
+    enum { LinkFirstDrug = 50 };
     int state = 0;
+    QStringList report;
+    QPointer<QWidget> editedShown;
+    QPointer<QWidget> deletedHit;
+    QString question;
     QTimer timer;
     QElapsedTimer clock;
 };

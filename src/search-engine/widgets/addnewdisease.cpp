@@ -1,0 +1,26 @@
+#include "search-engine/widgets/addnewdisease.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+AddNewDisease::AddNewDisease(QString* name, QWidget* parent)
+    : QDialog(parent), m_label(new QLabel(tr("Name"), this)), m_nameLine(new QLineEdit(this)),
+      m_addButton(new QPushButton(tr("Add"), this)), m_layout(new QHBoxLayout(this)), m_name(name)
+{
+    setModal(true);
+    m_layout->addWidget(m_label);
+    m_layout->addWidget(m_nameLine);
+    m_layout->addWidget(m_addButton);
+
+    connect(m_addButton, &QPushButton::clicked, this, &AddNewDisease::performAdd);
+}
+
+void AddNewDisease::performAdd()
+{
+    // Whether the name can be stored is decided when it is chosen, where the
+    // user can still pick another.
+    *m_name = m_nameLine->text();
+    accept();
+}

@@ -1,0 +1,100 @@
+#include "ui/Appointment/add/addappointmentwid.h"
+
+#include <QErrorMessage>
+#include <QVBoxLayout>
+
+#include "records/appointment.h"
+#include "records/appointmentmap.h"
+#include "records/idgen.h"
+#include "search-engine/widgets/itembutton.h"
+#include "ui/Appointment/add/appointmentbottombar.h"
+#include "ui/Appointment/add/appointmentdatetimewid.h"
+#include "ui/Appointment/add/appointmentlinkwid.h"
+#include "ui/Appointment/add/appointmentnamewid.h"
+#include "ui/ItemSave/appointmentsave.h"
+#include "ui/ItemSave/itemsave.h"
+#include "ui/SearchDialog/searchdialog.h"
+
+AddAppointmentWid::AddAppointmentWid(const QString& userDir, QWidget* parent) : QWidget(parent), userDir(userDir)
+{
+    nameWid = new AppointmentNameWid;
+    dateTimeWid = new AppointmentDateTimeWid;
+    linkWid = new AppointmentLinkWid;
+    bottomBar = new AppointmentBottomBar;
+
+    layout = new QVBoxLayout(this);
+    layout->addWidget(nameWid);
+    layout->addWidget(dateTimeWid);
+    layout->addWidget(linkWid);
+    layout->addWidget(bottomBar);
+
+    appointment = new Appointment;
+
+    connect(linkWid, &AppointmentLinkWid::addLinks, this, &AddAppointmentWid::performAddLinks);
+    connect(bottomBar, &AppointmentBottomBar::sendReset, this, &AddAppointmentWid::performReset);
+    connect(bottomBar, &AppointmentBottomBar::sendAdd, this, &AddAppointmentWid::performSave);
+}
+
+AddAppointmentWid::~AddAppointmentWid()
+{
+    delete appointment;
+}
+
+void AddAppointmentWid::performAddLinks(int index)
+{
+    const int bit = AppointmentSave::kindBit(index);
+    if (bit == 0)
+        return;
+    // Left as a hidden child when it closes; it goes with the form.
+    SearchDialog* dialog = new SearchDialog(userDir + QLatin1Char('/'), bit, appointment, this);
+    dialog->exec();
+}
+
+void AddAppointmentWid::performReset()
+{
+    nameWid->clear();
+    dateTimeWid->reset();
+}
+
+void AddAppointmentWid::performSave()
+{
+    if (ItemSave::refuseEmpty(this, nameWid->text(), tr("Please enter the doctors name")))
+        return;
+
+    IdGen idGen(userDir);
+    const QString path = idGen.generate(IdGen::Appointment);
+    if (path.isEmpty()) {
+        ItemSave::refusePath(this);
+        return;
+    }
+
+    appointment->setName(nameWid->text());
+    appointment->setDate(dateTimeWid->date());
+    appointment->setTime(dateTimeWid->time());
+
+    symptomLinks = appointment->symptoms();
+    drugLinks = appointment->drugs();
+    surgeryLinks = appointment->surgeries();
+    investigationLinks = appointment->investigations();
+
+    // The entry's disease is null, not empty: the index file keeps the two apart.
+    const IndexItem entry(dateTimeWid->date(), path, ItemButton::AppointmentItem, QString());
+    if (!AppointmentSave::save(this, appointment, userDir + QLatin1Char('/'), {}, IndexItem(), QString(), entry))
+        return;
+
+    AppointmentMap map(userDir + QStringLiteral("/appoint_list"));
+    map.load();
+    map.insert(dateTimeWid->date(), path);
+    const bool listed = map.save();
+    appointMap = map.map();
+    if (!listed) {
+        // The appointment is saved and can be found; only the start-up list
+        // will not show it. The form goes, so the message stands over the
+        // window that opened it.
+        QErrorMessage* message = new QErrorMessage(parentWidget());
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        message->showMessage(tr("The appointment was saved, but it could not be added to the list of coming "
+                                "appointments: \"appoint_list\" could not be written."));
+    }
+    close();
+}

@@ -1,0 +1,106 @@
+#include "ui/Investigation/edit/editinvestigationwid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimeEdit>
+
+#include "records/investigation.h"
+#include "records/xinvestigation.h"
+#include "search-engine/widgets/itembutton.h"
+#include "ui/ItemSave/itemsave.h"
+
+EditInvestigationWid::EditInvestigationWid(const QString& userFolder, IndexItem entry, QWidget* parent)
+    : QWidget(parent), userFolder(userFolder), entry(entry)
+{
+    investigation = std::make_unique<Investigation>();
+    investigationFile = std::make_unique<XInvestigation>(investigation.get(), entry.location());
+    investigationFile->read();
+
+    grid = new QGridLayout;
+    dateLabel = new QLabel(tr("Date"));
+    timeLabel = new QLabel(tr("Time"));
+    typeLabel = new QLabel(tr("Type"));
+    detailsLabel = new QLabel(tr("Details"));
+    reportLabel = new QLabel(tr("Report"));
+    dateEdit = new QDateEdit(investigation->date());
+    timeEdit = new QTimeEdit(investigation->time());
+    saveButton = new QPushButton(tr("SAVE"));
+    resetButton = new QPushButton(tr("Reset"));
+    captureButton = new QPushButton(tr("Capture Image"));
+    typeBox = new QComboBox;
+    typeBox->addItems(Investigation::typeNames());
+    // A stored type that names no row shows, and is saved, as "Other" until
+    // the user picks a row.
+    const int type = investigation->type();
+    typeBox->setCurrentIndex(type >= 0 && type < typeBox->count() ? type : int(Investigation::Other));
+    detailsEdit = new QTextEdit;
+    detailsEdit->setPlainText(investigation->details());
+
+    grid->addWidget(dateLabel, 0, 0);
+    grid->addWidget(dateEdit, 0, 1);
+    grid->addWidget(timeLabel, 1, 0);
+    grid->addWidget(timeEdit, 1, 1);
+    grid->addWidget(typeLabel, 2, 0);
+    grid->addWidget(typeBox, 2, 1);
+    grid->addWidget(detailsLabel, 3, 0);
+    grid->addWidget(detailsEdit, 3, 1);
+    grid->addWidget(reportLabel, 4, 0);
+    grid->addWidget(captureButton, 4, 1);
+    grid->addWidget(saveButton, 5, 0);
+    grid->addWidget(resetButton, 5, 1);
+    setLayout(grid);
+
+    connect(saveButton, &QPushButton::clicked, this, &EditInvestigationWid::perform_save);
+    connect(resetButton, &QPushButton::clicked, this, &EditInvestigationWid::perform_reset);
+    connect(captureButton, &QPushButton::clicked, this, &EditInvestigationWid::captureImage);
+}
+
+EditInvestigationWid::~EditInvestigationWid() = default;
+
+void EditInvestigationWid::perform_reset()
+{
+    dateEdit->setDate(QDate::currentDate());
+    timeEdit->setTime(QTime::currentTime());
+    typeBox->setCurrentIndex(0);
+    detailsEdit->clear();
+    // A picture taken since the form opened no longer replaces the report.
+    picturePath = QString();
+}
+
+void EditInvestigationWid::perform_save()
+{
+    if (ItemSave::refuseEmpty(this, detailsEdit->toPlainText(), tr("Please enter the details")))
+        return;
+    const bool saved = ItemSave::saveEditedItem<Investigation, XInvestigation>(
+        this, userFolder, investigation.get(), entry, ItemButton::InvestigationItem, investigation->details(),
+        [this](Investigation* record) {
+            record->setDate(dateEdit->date());
+            record->setTime(timeEdit->time());
+            record->setDetails(detailsEdit->toPlainText());
+            record->setType(typeBox->currentIndex());
+            if (!picturePath.isNull())
+                record->setReport(picturePath);
+        },
+        [this] { return investigation->date(); }, [this] { return investigation->details(); });
+    if (saved)
+        close();
+}
+
+void EditInvestigationWid::captureImage()
+{
+    // The user folder already ends in "/".
+    picturePath = userFolder + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".jpg");
+    openCamera(picturePath);
+}
+
+void EditInvestigationWid::openCamera(const QString& path)
+{
+    // The camera window is not part of the program yet; the path is kept all
+    // the same, as the picture may be taken into it later.
+    Q_UNUSED(path);
+}

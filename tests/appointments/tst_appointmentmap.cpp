@@ -1,0 +1,221 @@
+// The appointment map file "appoint_list": its bytes against files written
+// by hand from the format, the order of a date's paths, and files that are
+// damaged or cut short.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+#include "fileutil.h"
+#include "records/appointmentmap.h"
+#include "testhome.h"
+
+using Map = QMultiMap<QDate, QString>;
+
+class TestAppointmentMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesTheFormatsExample();
+    void readsTheFormatsExample();
+    void severalDatesAndRepeatedDates();
+    void addedPairsRoundTrip();
+    void damagedBytesGiveEmptyMap_data();
+    void damagedBytesGiveEmptyMap();
+    void damagedFileKeptBeforeNewPair_data();
+    void damagedFileKeptBeforeNewPair();
+    void earlierCopyOfOtherBytesNotOverwritten();
+    void missingFileLeavesMapAsItWas();
+    void firstPairCreatesFile();
+    void nullDateAndNullPathRoundTrip();
+};
+
+namespace
+{
+
+// Added in this order: app1 on 1 January 2011, app2 on 3 January, app3 on 1
+// January again, app4 on 31 December 2010 (the golden file's history).
+Map severalDates()
+{
+    Map map;
+    map.insert(QDate(2011, 1, 1), "/d/alice/app1.xml");
+    map.insert(QDate(2011, 1, 3), "/d/alice/app2.xml");
+    map.insert(QDate(2011, 1, 1), "/d/alice/app3.xml");
+    map.insert(QDate(2010, 12, 31), "/d/alice/app4.xml");
+    return map;
+}
+
+} // namespace
+
+void TestAppointmentMap::writesTheFormatsExample()
+{
+    Map map;
+    map.insert(QDate(2011, 1, 1), "/d/alice/app1.xml");
+    const QByteArray bytes = AppointmentMap::toBytes(map);
+    QCOMPARE(bytes, TestFiles::read(TestFiles::dataPath("appointments/one-2011.appoint_list")));
+    QCOMPARE(bytes.left(12), TestFiles::hex("00000001 0025780B 00000022"));
+    QCOMPARE(bytes.size(), 12 + 34);
+}
+
+void TestAppointmentMap::readsTheFormatsExample()
+{
+    Map map;
+    map.insert(QDate(1999, 1, 1), "left over");
+    QVERIFY(AppointmentMap::read(TestFiles::dataPath("appointments/one-2011.appoint_list"), &map));
+    QCOMPARE(map.size(), 1);
+    QCOMPARE(map.values(QDate(2011, 1, 1)), QStringList{"/d/alice/app1.xml"});
+}
+
+void TestAppointmentMap::severalDatesAndRepeatedDates()
+{
+    const QByteArray golden = TestFiles::read(TestFiles::dataPath("appointments/several-dates.appoint_list"));
+    QVERIFY(!golden.isEmpty());
+    QCOMPARE(AppointmentMap::toBytes(severalDates()), golden);
+
+    Map read;
+    QVERIFY(AppointmentMap::fromBytes(golden, &read));
+    QCOMPARE(read.size(), 4);
+    // The one added last first.
+    QCOMPARE(read.values(QDate(2011, 1, 1)), (QStringList{"/d/alice/app3.xml", "/d/alice/app1.xml"}));
+    QCOMPARE(read.values(QDate(2011, 1, 3)), QStringList{"/d/alice/app2.xml"});
+    QCOMPARE(read.values(QDate(2010, 12, 31)), QStringList{"/d/alice/app4.xml"});
+    // Read back, the map writes the same bytes again.
+    QCOMPARE(AppointmentMap::toBytes(read), golden);
+}
+
+void TestAppointmentMap::addedPairsRoundTrip()
+{
+    TestHome home;
+    const QString path = home.path("appoint_list");
+    for (const auto& [date, file] :
+         {std::pair{QDate(2011, 1, 1), "/d/alice/app1.xml"}, std::pair{QDate(2011, 1, 3), "/d/alice/app2.xml"},
+          std::pair{QDate(2011, 1, 1), "/d/alice/app3.xml"}, std::pair{QDate(2010, 12, 31), "/d/alice/app4.xml"}}) {
+        AppointmentMap map(path);
+        map.load();
+        map.insert(date, QString::fromLatin1(file));
+        QVERIFY(map.save());
+    }
+    QCOMPARE(TestFiles::read(path), TestFiles::read(TestFiles::dataPath("appointments/several-dates.appoint_list")));
+    AppointmentMap map(path);
+    QVERIFY(map.load());
+    QCOMPARE(map.map(), severalDates());
+}
+
+void TestAppointmentMap::damagedBytesGiveEmptyMap_data()
+{
+    const QByteArray example = TestFiles::read(TestFiles::dataPath("appointments/one-2011.appoint_list"));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("count only") << TestFiles::hex("00000001");
+    QTest::newRow("three bytes") << TestFiles::hex("000000");
+    QTest::newRow("cut in the path") << example.left(example.size() - 1);
+    QTest::newRow("cut after the date") << example.left(8);
+    QTest::newRow("odd path length") << TestFiles::hex("00000001 0025780B 00000003 002F00");
+    QTest::newRow("count too high") << TestFiles::hex("00000002") + example.mid(4);
+    QTest::newRow("path longer than the file") << TestFiles::hex("00000001 0025780B 7FFFFFFE 002F");
+}
+
+void TestAppointmentMap::damagedBytesGiveEmptyMap()
+{
+    QFETCH(QByteArray, bytes);
+    Map map;
+    map.insert(QDate(2011, 1, 1), "left over");
+    QVERIFY(!AppointmentMap::fromBytes(bytes, &map));
+    QVERIFY(map.isEmpty());
+}
+
+void TestAppointmentMap::damagedFileKeptBeforeNewPair_data()
+{
+    const QByteArray example = TestFiles::read(TestFiles::dataPath("appointments/one-2011.appoint_list"));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("pairKept");
+    QTest::newRow("cut short") << example.left(example.size() - 3) << false;
+    // The stream reads the counted pairs and leaves the rest unread; the
+    // rest may be pairs that a damaged count no longer covers.
+    QTest::newRow("bytes after the last pair") << example + QByteArray("tail") << true;
+}
+
+void TestAppointmentMap::damagedFileKeptBeforeNewPair()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, pairKept);
+    TestHome home;
+    const QString path = home.path("appoint_list");
+    QVERIFY(TestFiles::write(path, bytes));
+    AppointmentMap map(path);
+    QVERIFY(!map.load());
+    map.insert(QDate(2012, 5, 6), "/d/alice/app9.xml");
+    QVERIFY(map.save());
+    QCOMPARE(TestFiles::read(path + ".damaged"), bytes);
+
+    Map expected;
+    if (pairKept)
+        expected.insert(QDate(2011, 1, 1), "/d/alice/app1.xml");
+    expected.insert(QDate(2012, 5, 6), "/d/alice/app9.xml");
+    QCOMPARE(TestFiles::read(path), AppointmentMap::toBytes(expected));
+}
+
+void TestAppointmentMap::earlierCopyOfOtherBytesNotOverwritten()
+{
+    TestHome home;
+    const QString path = home.path("appoint_list");
+    QVERIFY(TestFiles::write(path + ".damaged", "older damage"));
+    QVERIFY(TestFiles::write(path, TestFiles::hex("00000009 0025")));
+    AppointmentMap map(path);
+    map.load();
+    map.insert(QDate(2012, 5, 6), "/d/alice/app9.xml");
+    QVERIFY(map.save());
+    QCOMPARE(TestFiles::read(path + ".damaged"), QByteArray("older damage"));
+    QCOMPARE(TestFiles::read(path + ".damaged.1"), TestFiles::hex("00000009 0025"));
+
+    // The same damage met again is not copied a second time.
+    QVERIFY(TestFiles::write(path, TestFiles::hex("00000009 0025")));
+    AppointmentMap again(path);
+    again.load();
+    QVERIFY(again.save());
+    QVERIFY(!QFileInfo::exists(path + ".damaged.2"));
+}
+
+void TestAppointmentMap::missingFileLeavesMapAsItWas()
+{
+    TestHome home;
+    Map map;
+    map.insert(QDate(2011, 1, 1), "kept");
+    QVERIFY(!AppointmentMap::read(home.path("appoint_list"), &map));
+    QCOMPARE(map.values(QDate(2011, 1, 1)), QStringList{"kept"});
+}
+
+void TestAppointmentMap::firstPairCreatesFile()
+{
+    TestHome home;
+    const QString path = home.path("appoint_list");
+    AppointmentMap map(path);
+    QVERIFY(!map.load());
+    map.insert(QDate(2011, 1, 1), "/d/alice/app1.xml");
+    QVERIFY(map.save());
+    QCOMPARE(TestFiles::read(path), TestFiles::read(TestFiles::dataPath("appointments/one-2011.appoint_list")));
+    QVERIFY(!QFileInfo::exists(path + ".damaged"));
+}
+
+void TestAppointmentMap::nullDateAndNullPathRoundTrip()
+{
+    // Never written by the forms, but a file holding them reads as the
+    // stream would read it: Julian day 0 is the null date, FF FF FF FF the
+    // null string.
+    const QByteArray bytes = TestFiles::hex("00000001 00000000 FFFFFFFF");
+    Map map;
+    QVERIFY(AppointmentMap::fromBytes(bytes, &map));
+    QCOMPARE(map.size(), 1);
+    QVERIFY(map.firstKey().isNull());
+    QVERIFY(map.first().isNull());
+    QCOMPARE(AppointmentMap::toBytes(map), bytes);
+
+    // An empty path is not a null one.
+    const QByteArray empty = TestFiles::hex("00000001 0025780B 00000000");
+    QVERIFY(AppointmentMap::fromBytes(empty, &map));
+    QVERIFY(!map.first().isNull());
+    QCOMPARE(AppointmentMap::toBytes(map), empty);
+}
+
+QTEST_GUILESS_MAIN(TestAppointmentMap)
+#include "tst_appointmentmap.moc"

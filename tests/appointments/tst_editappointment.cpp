@@ -1,0 +1,479 @@
+// The appointment edit form and its link editor: what a save moves (the
+// back-links, the file, the index entry) and what it leaves (the map), the
+// editor's rows, and saves that fail part way.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QErrorMessage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QtTest>
+
+#include "../adddetails/formprobe.h"
+#include "../adddetails/indexfile.h"
+#include "appointmentkit.h"
+#include "filesizelimit.h"
+#include "fileutil.h"
+#include "mainwidget.h"
+#include "records/appointmentmap.h"
+#include "records/linkeditem.h"
+#include "records/xappointment.h"
+#include "search-engine/engine.h"
+#include "search-engine/indexfiling.h"
+#include "shellfixture.h"
+#include "testhome.h"
+#include "ui/Appointment/edit/editappointmentwid.h"
+#include "ui/Appointment/edit/editlinksdialog.h"
+
+using namespace AppointmentKit;
+using FormProbe::filesIn;
+using FormProbe::makeUserFolder;
+
+namespace
+{
+
+// Grace Hopper's appointment of 1 January 2011 at app1.xml, linked to the
+// symptoms Headache and Fever and the drug Aspirin, filed under "grace" and
+// "hopper" with the disease "Flu", and listed in "appoint_list".
+struct Saved {
+    QString folder;
+    QString path;
+    QString headache;
+    QString fever;
+    QString cough;
+    QString aspirin;
+    IndexItem entry;
+
+    explicit Saved(const QString& dataRoot)
+    {
+        folder = makeUserFolder(dataRoot, {{"appointment", 1}});
+        path = folder + "/app1.xml";
+        headache = addItem(folder, 1, "sym1.xml", "Headache");
+        fever = addItem(folder, 1, "sym2.xml", "Fever");
+        cough = addItem(folder, 1, "sym3.xml", "Cough");
+        aspirin = addItem(folder, 3, "dru1.xml", "Aspirin");
+
+        Appointment appointment;
+        appointment.setName("Grace Hopper");
+        appointment.setDate(QDate(2011, 1, 1));
+        appointment.setTime(QTime(9, 30));
+        appointment.addSymptom({headache, QDate(2011, 1, 1), 5});
+        appointment.addSymptom({fever, QDate(2011, 1, 1), 12});
+        appointment.addDrug({aspirin, 2, 7});
+        XAppointment file(&appointment, path);
+        file.write();
+        LinkedItem::addBackLink(1, headache, path);
+        LinkedItem::addBackLink(1, fever, path);
+        LinkedItem::addBackLink(3, aspirin, path);
+
+        entry = IndexItem(QDate(2011, 1, 1), path, 0, "Flu");
+        IndexFiling::file(folder + "/", entry, "Grace Hopper");
+        QMultiMap<QDate, QString> map;
+        map.insert(QDate(2011, 1, 1), path);
+        TestFiles::write(folder + "/appoint_list", AppointmentMap::toBytes(map));
+    }
+};
+
+QPointer<EditAppointmentWid> openForm(const Saved& saved)
+{
+    auto* form = new EditAppointmentWid(saved.folder + "/", saved.entry);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    return form;
+}
+
+QStringList rows(QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+void select(QListWidget* list, const QList<int>& picked)
+{
+    for (int row : picked)
+        list->item(row)->setSelected(true);
+}
+
+// Answers "View/Delete Links": selects `picked` rows, deletes them, closes.
+ModalScript::Step dropRows(const QList<int>& picked)
+{
+    return [picked](QWidget* dialog) {
+        select(dialog->findChild<QListWidget*>(), picked);
+        tap(dialog, "Delete selected links");
+        static_cast<QDialog*>(dialog)->accept();
+    };
+}
+
+// The index pairs of the appointment under `key`.
+QList<IndexPair> filed(const Saved& saved, const QString& key)
+{
+    bool ok = false;
+    QList<IndexPair> found;
+    for (const IndexPair& pair : pairsOf(readIndexFile(saved.folder + "/index", &ok), key)) {
+        if (pair.location == saved.path)
+            found << pair;
+    }
+    return found;
+}
+
+} // namespace
+
+class TestEditAppointment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithTheFile();
+    void emptyNameRefused();
+    void unchangedNameRefiledWithNewDate();
+    void renameMovesKeywordsOnly();
+    void deletedLinkLosesBackLink();
+    void keptLinkMovesToEndOfBackLinks();
+    void addedThenDeletedLinkLeavesItemAlone();
+    void addedLinkGainsBackLink();
+    void resetKeepsDeletedLinks();
+    void failedFileWriteChangesNothing();
+    void failedIndexSaveChangesNothing();
+    void mainWindowOpensItForAppointments();
+
+    void editorRowsByKind_data();
+    void editorRowsByKind();
+    void editorDeleteOneThenAnother();
+    void editorSelectAllThenDelete();
+    void editorDeleteNothingSelected();
+    void editorRowMeansItsOwnLink();
+};
+
+void TestEditAppointment::opensWithTheFile()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    QCOMPARE(nameLine(form)->text(), QString("Grace Hopper"));
+    QCOMPARE(field<QDateEdit>(form)->date(), QDate(2011, 1, 1));
+    QCOMPARE(field<QTimeEdit>(form)->time(), QTime(9, 30));
+    form->close();
+}
+
+void TestEditAppointment::emptyNameRefused()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    const auto before = snapshot(saved.folder);
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    nameLine(form)->clear();
+    QVERIFY(tap(form, "Save"));
+    QCOMPARE(errorTexts(form), QStringList{"Please enter the name of the doctor"});
+    QVERIFY(form->isVisible());
+    QCOMPARE(snapshot(saved.folder), before);
+    form->close();
+}
+
+void TestEditAppointment::unchangedNameRefiledWithNewDate()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    const QByteArray map = TestFiles::read(saved.folder + "/appoint_list");
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    field<QDateEdit>(form)->setDate(QDate(2011, 2, 14));
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QVERIFY(form.isNull());
+
+    for (const QString& key : {QString("grace"), QString("hopper")}) {
+        const QList<IndexPair> pairs = filed(saved, key);
+        QCOMPARE(pairs.size(), 1);
+        QCOMPARE(pairs[0].julianDay, qint32(QDate(2011, 2, 14).toJulianDay()));
+        QCOMPARE(pairs[0].disease, QString("Flu"));
+        QCOMPARE(pairs[0].kind, quint8(0));
+    }
+    QCOMPARE(readAppointment(saved.path)->date(), QDate(2011, 2, 14));
+    // The map keeps the date the appointment was added with.
+    QCOMPARE(TestFiles::read(saved.folder + "/appoint_list"), map);
+}
+
+void TestEditAppointment::renameMovesKeywordsOnly()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    // Another item under "grace" stays where it is.
+    addItem(saved.folder, 5, "sur1.xml", "Grace period");
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    nameLine(form)->setText("Ada Lovelace");
+    QVERIFY(tap(form, "Save"));
+    settle();
+
+    QVERIFY(filed(saved, "grace").isEmpty());
+    QVERIFY(filed(saved, "hopper").isEmpty());
+    QCOMPARE(filed(saved, "ada").size(), 1);
+    QCOMPARE(filed(saved, "lovelace").size(), 1);
+    bool ok = false;
+    QCOMPARE(pairsOf(readIndexFile(saved.folder + "/index", &ok), "grace").size(), 1);
+    QCOMPARE(readAppointment(saved.path)->name(), QString("Ada Lovelace"));
+}
+
+void TestEditAppointment::deletedLinkLosesBackLink()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    runDialog(form, 0, "View/Delete Links", dropRows({1}));
+    QVERIFY(tap(form, "Save"));
+    settle();
+
+    QCOMPARE(backLinks(1, saved.fever), QStringList{});
+    QCOMPARE(backLinks(1, saved.headache), QStringList{saved.path});
+    QCOMPARE(backLinks(3, saved.aspirin), QStringList{saved.path});
+    const auto record = readAppointment(saved.path);
+    QCOMPARE(record->symptoms(), (QList<SymptomLink>{{saved.headache, QDate(2011, 1, 1), 5}}));
+    QCOMPARE(record->drugs(), (QList<DrugLink>{{saved.aspirin, 2, 7}}));
+}
+
+void TestEditAppointment::keptLinkMovesToEndOfBackLinks()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    const QString later = saved.folder + "/app5.xml";
+    LinkedItem::addBackLink(1, saved.headache, later);
+    QCOMPARE(backLinks(1, saved.headache), (QStringList{saved.path, later}));
+
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QCOMPARE(backLinks(1, saved.headache), (QStringList{later, saved.path}));
+}
+
+void TestEditAppointment::addedThenDeletedLinkLeavesItemAlone()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    const QByteArray cough = TestFiles::read(saved.cough);
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    runDialog(form, 0, "Add Links", pickLink("Cough", {3}));
+    // Headache, Fever, then the new Cough.
+    runDialog(form, 0, "View/Delete Links", dropRows({2}));
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QCOMPARE(TestFiles::read(saved.cough), cough);
+    QCOMPARE(readAppointment(saved.path)->symptoms().size(), 2);
+}
+
+void TestEditAppointment::addedLinkGainsBackLink()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    const QString surgery = addItem(saved.folder, 5, "sur1.xml", "Appendix");
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    runDialog(form, 2, "Add Links", pickLink("Appendix"));
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QCOMPARE(backLinks(5, surgery), QStringList{saved.path});
+    QCOMPARE(readAppointment(saved.path)->surgeries(), QList<SurgeryLink>{{surgery}});
+}
+
+void TestEditAppointment::resetKeepsDeletedLinks()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    runDialog(form, 1, "View/Delete Links", dropRows({0}));
+    QVERIFY(tap(form, "Reset"));
+    QCOMPARE(nameLine(form)->text(), QString());
+    QCOMPARE(field<QDateEdit>(form)->date(), QDate::currentDate());
+    nameLine(form)->setText("Grace Hopper");
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QVERIFY(readAppointment(saved.path)->drugs().isEmpty());
+    QCOMPARE(backLinks(3, saved.aspirin), QStringList{});
+}
+
+void TestEditAppointment::failedFileWriteChangesNothing()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    const auto before = snapshot(saved.folder);
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    runDialog(form, 0, "View/Delete Links", dropRows({0}));
+    runDialog(form, 0, "Add Links", pickLink("Cough"));
+    nameLine(form)->setText(QString(3000, QLatin1Char('x')));
+    {
+        FileSizeLimit limit(2000);
+        QVERIFY(tap(form, "Save"));
+    }
+    settle();
+    QVERIFY(!form.isNull());
+    QCOMPARE(errorTexts(form).size(), 1);
+    // Every back-link taken or given was put back.
+    QCOMPARE(snapshot(saved.folder), before);
+
+    // The next try, with room, still finds the entry under the old name.
+    nameLine(form)->setText("Ada");
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QVERIFY(filed(saved, "grace").isEmpty());
+    QCOMPARE(filed(saved, "ada").size(), 1);
+    QCOMPARE(backLinks(1, saved.headache), QStringList{});
+    QCOMPARE(backLinks(1, saved.cough), QStringList{saved.path});
+}
+
+void TestEditAppointment::failedIndexSaveChangesNothing()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    {
+        Engine engine(saved.folder + "/");
+        engine.load();
+        for (int i = 0; i < 200; ++i)
+            engine.addItem(QStringLiteral("key%1").arg(i), IndexItem(QDate(2011, 1, 1), saved.cough, 1, ""));
+        QVERIFY(engine.save());
+    }
+    const auto before = snapshot(saved.folder);
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    runDialog(form, 0, "View/Delete Links", dropRows({1}));
+    nameLine(form)->setText("Ada Lovelace");
+    {
+        FileSizeLimit limit(4000);
+        QVERIFY(tap(form, "Save"));
+    }
+    settle();
+    QVERIFY(!form.isNull());
+    QCOMPARE(errorTexts(form).size(), 1);
+    QCOMPARE(snapshot(saved.folder), before);
+    form->close();
+}
+
+void TestEditAppointment::mainWindowOpensItForAppointments()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    const QString path =
+        ShellFixture::addItem(root, "bob", 0, "app1.xml", "Grace Hopper", {"grace"}, QDate(2011, 1, 1));
+    QVERIFY(ShellFixture::writeConfigFile(root));
+    ModalScript start;
+    start.then(ModalScript::chooseUser("bob"));
+    MainWidget window;
+    window.show();
+
+    ModalScript gate;
+    gate.then(ModalScript::login("bpw")).then(ModalScript::accept());
+    window.editItemDetails(IndexItem(QDate(2011, 1, 1), path, 0, QString()));
+    QVERIFY(gate.done());
+    const QList<EditAppointmentWid*> forms = window.findChildren<EditAppointmentWid*>();
+    QCOMPARE(forms.size(), 1);
+    QVERIFY(forms[0]->isWindow());
+    QCOMPARE(nameLine(forms[0])->text(), QString("Grace Hopper"));
+    QPointer<EditAppointmentWid> form(forms[0]);
+    form->close();
+    settle();
+    QVERIFY(form.isNull());
+}
+
+void TestEditAppointment::editorRowsByKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("symptoms") << 1 << QStringList{"Headache", "Fever"};
+    QTest::newRow("drugs") << 4 << QStringList{"Aspirin"};
+    QTest::newRow("investigations") << 8 << QStringList{"Blood count"};
+    QTest::newRow("surgeries, none linked") << 16 << QStringList{};
+    QTest::newRow("no such kind") << 2 << QStringList{};
+}
+
+void TestEditAppointment::editorRowsByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, texts);
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    auto record = readAppointment(saved.path);
+    record->addInvestigation({addItem(saved.folder, 4, "inv1.xml", "Blood count")});
+    const auto links = [&] {
+        return QStringList{QString::number(record->symptoms().size()), QString::number(record->drugs().size()),
+                           QString::number(record->investigations().size())};
+    };
+    const QStringList before = links();
+
+    EditLinksDialog dialog(record.get(), kind);
+    auto* list = dialog.findChild<QListWidget*>();
+    QCOMPARE(rows(list), texts);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
+    if (texts.isEmpty()) {
+        // Both buttons change nothing on an empty list.
+        QVERIFY(tap(&dialog, "Select all"));
+        QVERIFY(tap(&dialog, "Delete selected links"));
+        QCOMPARE(links(), before);
+    }
+}
+
+void TestEditAppointment::editorDeleteOneThenAnother()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    auto record = readAppointment(saved.path);
+    record->addSymptom({saved.cough, QDate(2011, 1, 2), 1});
+    EditLinksDialog dialog(record.get(), 1);
+    auto* list = dialog.findChild<QListWidget*>();
+    QCOMPARE(rows(list), (QStringList{"Headache", "Fever", "Cough"}));
+
+    select(list, {1});
+    QVERIFY(tap(&dialog, "Delete selected links"));
+    QCOMPARE(rows(list), (QStringList{"Headache", "Cough"}));
+    QVERIFY(list->selectedItems().isEmpty());
+    select(list, {1});
+    QVERIFY(tap(&dialog, "Delete selected links"));
+    QCOMPARE(rows(list), QStringList{"Headache"});
+    QCOMPARE(record->symptoms(), (QList<SymptomLink>{{saved.headache, QDate(2011, 1, 1), 5}}));
+    QCOMPARE(record->drugs().size(), 1);
+}
+
+void TestEditAppointment::editorSelectAllThenDelete()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    auto record = readAppointment(saved.path);
+    EditLinksDialog dialog(record.get(), 1);
+    QVERIFY(tap(&dialog, "Select all"));
+    QVERIFY(tap(&dialog, "Delete selected links"));
+    QVERIFY(rows(dialog.findChild<QListWidget*>()).isEmpty());
+    QVERIFY(record->symptoms().isEmpty());
+    QCOMPARE(record->drugs().size(), 1);
+    // Only the record changed; the files wait for the form's save.
+    QCOMPARE(readAppointment(saved.path)->symptoms().size(), 2);
+}
+
+void TestEditAppointment::editorDeleteNothingSelected()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    auto record = readAppointment(saved.path);
+    EditLinksDialog dialog(record.get(), 1);
+    QVERIFY(tap(&dialog, "Delete selected links"));
+    QCOMPARE(rows(dialog.findChild<QListWidget*>()), (QStringList{"Headache", "Fever"}));
+    QCOMPARE(record->symptoms().size(), 2);
+}
+
+void TestEditAppointment::editorRowMeansItsOwnLink()
+{
+    // Two links to one symptom file, apart only in their hours: the row
+    // chosen decides which goes.
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    Appointment record;
+    record.addSymptom({saved.fever, QDate(2011, 1, 1), 1});
+    record.addSymptom({saved.fever, QDate(2011, 1, 1), 2});
+    EditLinksDialog dialog(&record, 1);
+    auto* list = dialog.findChild<QListWidget*>();
+    QCOMPARE(rows(list), (QStringList{"Fever", "Fever"}));
+    select(list, {1});
+    QVERIFY(tap(&dialog, "Delete selected links"));
+    QCOMPARE(record.symptoms(), (QList<SymptomLink>{{saved.fever, QDate(2011, 1, 1), 1}}));
+}
+
+QTEST_MAIN(TestEditAppointment)
+#include "tst_editappointment.moc"

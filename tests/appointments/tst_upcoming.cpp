@@ -1,0 +1,286 @@
+// The main window's start-up panel of coming appointments: which pairs of
+// "appoint_list" it lists and in what order, what each button shows, and
+// where a tap goes.
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+#include "appointmentbutton.h"
+#include "appointmentlist.h"
+#include "fileutil.h"
+#include "mainwidget.h"
+#include "modalscript.h"
+#include "records/appointment.h"
+#include "records/appointmentmap.h"
+#include "records/xappointment.h"
+#include "search-engine/widgets/searchwidget.h"
+#include "shellfixture.h"
+#include "testhome.h"
+
+namespace
+{
+
+QDate today()
+{
+    return QDate::currentDate();
+}
+
+QString folderOf(const TestHome& home)
+{
+    return home.dataRoot() + "bob";
+}
+
+void writeAppointment(const QString& path, const QString& name, QDate date)
+{
+    Appointment record;
+    record.setName(name);
+    record.setDate(date);
+    record.setTime(QTime(10, 0));
+    XAppointment file(&record, path);
+    file.write();
+}
+
+// bob, the one user of a fresh data root.
+bool start(TestHome& home)
+{
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    return ShellFixture::writeConfigFile(root);
+}
+
+std::unique_ptr<MainWidget> startAsBob()
+{
+    ModalScript script;
+    script.then(ModalScript::chooseUser("bob"));
+    auto window = std::make_unique<MainWidget>();
+    window->show();
+    return window;
+}
+
+// The panel's widgets from the top: "header", "notice", or one line per
+// button, "title | date".
+QStringList panel(MainWidget& window)
+{
+    QStringList lines;
+    QWidget* shown = window.findChild<QScrollArea*>()->widget();
+    if (!qobject_cast<AppointmentList*>(shown))
+        return {QStringLiteral("not the panel")};
+    for (int i = 0; i < shown->layout()->count(); ++i) {
+        QWidget* widget = shown->layout()->itemAt(i)->widget();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            lines << QStringLiteral("label ") + label->text();
+        } else if (qobject_cast<AppointmentButton*>(widget)) {
+            const QList<QLabel*> labels = widget->findChildren<QLabel*>();
+            lines << labels.value(0)->text() + " | " + labels.value(1)->text();
+        }
+    }
+    return lines;
+}
+
+QList<AppointmentButton*> buttons(MainWidget& window)
+{
+    return window.findChild<QScrollArea*>()->widget()->findChildren<AppointmentButton*>();
+}
+
+const QString header = QStringLiteral("label <font size=\"5\">List of Appointments<font>");
+const QString notice = QStringLiteral("label <font size=\"7\">No appointments found</font>");
+
+} // namespace
+
+class TestUpcoming : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listed_data();
+    void listed();
+    void noMapShowsNoticeOnly();
+    void damagedMapShowsNotice();
+    void buttonLooks();
+    void tapGoesToTheAppointmentView();
+    void addedWhileRunningNotShown();
+    void firstSearchReplacesPanel();
+};
+
+void TestUpcoming::listed_data()
+{
+    // Each appointment: the day it was added for (from today), the name in
+    // its file ("-" for no file) and the day its file holds now; in the
+    // order they were added.
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("fileDays");
+    QTest::addColumn<QStringList>("expected");
+
+    auto dateText = [](int day) { return today().addDays(day).toString(Qt::TextDate); };
+    QTest::newRow("the 31 days and just outside")
+        << QList<int>{-1, 0, 30, 31} << QStringList{"Y", "T", "L", "O"} << QList<int>{-1, 0, 30, 31}
+        << QStringList{header, "T | " + dateText(0), "L | " + dateText(30)};
+    QTest::newRow("earliest day first") << QList<int>{20, 3, 10} << QStringList{"C", "A", "B"} << QList<int>{20, 3, 10}
+                                        << QStringList{header, "A | " + dateText(3), "B | " + dateText(10),
+                                                       "C | " + dateText(20)};
+    QTest::newRow("one day, added last first")
+        << QList<int>{5, 5} << QStringList{"First", "Second"} << QList<int>{5, 5}
+        << QStringList{header, "Second | " + dateText(5), "First | " + dateText(5)};
+    QTest::newRow("names of 20 and 21 characters")
+        << QList<int>{1, 2} << QStringList{"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrstu"} << QList<int>{1, 2}
+        << QStringList{header, "Abcdefghijklmnopqrst | " + dateText(1), "Abcdefghijklmnopqrst... | " + dateText(2)};
+    QTest::newRow("deleted appointment") << QList<int>{4} << QStringList{"-"} << QList<int>{4}
+                                         << QStringList{header, " | "};
+    QTest::newRow("date changed by editing")
+        << QList<int>{2} << QStringList{"Moved"} << QList<int>{400} << QStringList{header, "Moved | " + dateText(400)};
+    QTest::newRow("shown as typed") << QList<int>{0} << QStringList{"<b>Dr</b> &amp;"} << QList<int>{0}
+                                    << QStringList{header, "<b>Dr</b> &amp; | " + dateText(0)};
+    QTest::newRow("only outside") << QList<int>{-3, 40} << QStringList{"A", "B"} << QList<int>{-3, 40}
+                                  << QStringList{notice};
+}
+
+void TestUpcoming::listed()
+{
+    QFETCH(QList<int>, days);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, fileDays);
+    QFETCH(QStringList, expected);
+    TestHome home;
+    QVERIFY(start(home));
+    const QString folder = folderOf(home);
+    QMultiMap<QDate, QString> map;
+    for (int i = 0; i < days.size(); ++i) {
+        const QString path = folder + QStringLiteral("/app%1.xml").arg(i + 1);
+        if (names[i] != "-")
+            writeAppointment(path, names[i], today().addDays(fileDays[i]));
+        map.insert(today().addDays(days[i]), path);
+    }
+    QVERIFY(TestFiles::write(folder + "/appoint_list", AppointmentMap::toBytes(map)));
+
+    auto window = startAsBob();
+    QCOMPARE(panel(*window), expected);
+    for (AppointmentButton* button : buttons(*window)) {
+        for (QLabel* label : button->findChildren<QLabel*>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+}
+
+void TestUpcoming::noMapShowsNoticeOnly()
+{
+    TestHome home;
+    QVERIFY(start(home));
+    auto window = startAsBob();
+    QCOMPARE(panel(*window), QStringList{notice});
+    auto* label = window->findChild<QScrollArea*>()->widget()->findChild<QLabel*>();
+    QCOMPARE(label->textFormat(), Qt::AutoText);
+}
+
+void TestUpcoming::damagedMapShowsNotice()
+{
+    TestHome home;
+    QVERIFY(start(home));
+    const QString folder = folderOf(home);
+    writeAppointment(folder + "/app1.xml", "Grace", today());
+    QMultiMap<QDate, QString> map;
+    map.insert(today(), folder + "/app1.xml");
+    const QByteArray bytes = AppointmentMap::toBytes(map);
+    QVERIFY(TestFiles::write(folder + "/appoint_list", bytes.left(bytes.size() - 2)));
+    auto window = startAsBob();
+    QCOMPARE(panel(*window), QStringList{notice});
+    // Reading at start-up changes nothing on disk.
+    QCOMPARE(TestFiles::read(folder + "/appoint_list"), bytes.left(bytes.size() - 2));
+}
+
+void TestUpcoming::buttonLooks()
+{
+    TestHome home;
+    const QString path = home.path("app1.xml");
+    writeAppointment(path, "Grace Hopper", QDate(2011, 1, 1));
+    AppointmentButton button(path);
+    QCOMPARE(button.sizeHint(), QSize(740, 70));
+    QCOMPARE(button.text(), QString());
+    const QList<QLabel*> labels = button.findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 2);
+    QLabel* title = labels[0];
+    QLabel* date = labels[1];
+    QCOMPARE(title->text(), QString("Grace Hopper"));
+    QCOMPARE(date->text(), QString("Sat Jan 1 2011"));
+    QCOMPARE(title->alignment(), Qt::AlignLeft);
+    QCOMPARE(date->alignment(), Qt::AlignRight);
+    for (QLabel* label : labels) {
+        QCOMPARE(label->font().family(), QString("Nokia"));
+        QCOMPARE(label->font().pointSize(), 28);
+        QVERIFY(!label->font().italic());
+        QCOMPARE(label->font().weight(), QFont::Normal);
+    }
+    auto* layout = qobject_cast<QHBoxLayout*>(button.QWidget::layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->itemAt(0)->widget(), title);
+    QCOMPARE(layout->itemAt(1)->widget(), date);
+}
+
+void TestUpcoming::tapGoesToTheAppointmentView()
+{
+    TestHome home;
+    QVERIFY(start(home));
+    const QString folder = folderOf(home);
+    QMultiMap<QDate, QString> map;
+    for (int i = 1; i <= 2; ++i) {
+        writeAppointment(folder + QStringLiteral("/app%1.xml").arg(i), QStringLiteral("Doctor %1").arg(i),
+                         today().addDays(i));
+        map.insert(today().addDays(i), folder + QStringLiteral("/app%1.xml").arg(i));
+    }
+    QVERIFY(TestFiles::write(folder + "/appoint_list", AppointmentMap::toBytes(map)));
+    auto window = startAsBob();
+    const QList<AppointmentButton*> shown = buttons(*window);
+    QCOMPARE(shown.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QSignalSpy spy(shown[i], &AppointmentButton::AppointItemClicked);
+        QTest::mouseClick(shown[i], Qt::LeftButton);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].toString(), folder + QStringLiteral("/app%1.xml").arg(i + 1));
+        // The tap reaches the main window's appointment view slot: the
+        // connection is there to be taken away exactly once.
+        QVERIFY(QObject::disconnect(shown[i], &AppointmentButton::AppointItemClicked, window.get(),
+                                    &MainWidget::appointtriggered));
+        QVERIFY(!QObject::disconnect(shown[i], &AppointmentButton::AppointItemClicked, window.get(),
+                                     &MainWidget::appointtriggered));
+    }
+}
+
+void TestUpcoming::addedWhileRunningNotShown()
+{
+    TestHome home;
+    QVERIFY(start(home));
+    const QString folder = folderOf(home);
+    auto window = startAsBob();
+    writeAppointment(folder + "/app1.xml", "Grace", today());
+    QMultiMap<QDate, QString> map;
+    map.insert(today(), folder + "/app1.xml");
+    QVERIFY(TestFiles::write(folder + "/appoint_list", AppointmentMap::toBytes(map)));
+    window->repaint();
+    QCOMPARE(panel(*window), QStringList{notice});
+    window.reset();
+    auto next = startAsBob();
+    QCOMPARE(panel(*next), (QStringList{header, "Grace | " + today().toString(Qt::TextDate)}));
+}
+
+void TestUpcoming::firstSearchReplacesPanel()
+{
+    TestHome home;
+    QVERIFY(start(home));
+    auto window = startAsBob();
+    QPointer<QWidget> shownPanel = window->findChild<QScrollArea*>()->widget();
+    QVERIFY(qobject_cast<AppointmentList*>(shownPanel));
+    QLineEdit* query = window->findChild<SearchWidget*>()->findChild<QLineEdit*>();
+    QTest::keyClicks(query, "nothing");
+    QTest::keyClick(query, Qt::Key_Return);
+    QVERIFY(shownPanel.isNull());
+    QVERIFY(!qobject_cast<AppointmentList*>(window->findChild<QScrollArea*>()->widget()));
+}
+
+QTEST_MAIN(TestUpcoming)
+#include "tst_upcoming.moc"

@@ -1,0 +1,393 @@
+// The link-disease dialog with its button column and its new-name dialog,
+// driven as the user would: "New...", typing a name, "Add", picking a row,
+// "Choose". The file it leaves is compared with files written by hand.
+
+#include "filesizelimit.h"
+#include "fileutil.h"
+#include "testhome.h"
+
+#include "search-engine/widgets/addnewdisease.h"
+#include "search-engine/widgets/dialogright.h"
+#include "search-engine/widgets/linkdiseasedialog.h"
+
+#include <QDir>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString kLocation = QStringLiteral("/u/sym1.xml");
+
+QByteArray data(const QString& name)
+{
+    return TestFiles::read(TestFiles::dataPath("diseases/" + name));
+}
+
+void click(QWidget* dialog, const QString& text)
+{
+    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->text() == text && button->window() == dialog) {
+            button->click();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no button " + text));
+}
+
+QStringList rows(QWidget* dialog)
+{
+    QStringList texts;
+    auto* list = dialog->findChild<QListWidget*>();
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+QString describe(QWidget* dialog)
+{
+    QString line = QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(" | ")
+        + dialog->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        line += QStringLiteral(" | ") + box->text();
+    return line;
+}
+
+// The dialogs met inside the link dialog, one line each.
+QStringList seen;
+
+// Runs `step` on the dialog that the very next action opens modally over the
+// current one (from inside that dialog's own loop); a dialog that `step` leaves open is closed,
+// so a test never hangs on it.
+void whenModal(const std::function<void(QWidget*)>& step)
+{
+    // An action that opened nothing leaves the timer to a later loop: it
+    // must not answer the dialog that was already there, nor any other once
+    // that one is gone.
+    const QPointer<QWidget> outer = QApplication::activeModalWidget();
+    QTimer::singleShot(0, [step, outer] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !outer || w == outer)
+            return;
+        seen.append(describe(w));
+        step(w);
+        if (w->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+        }
+    });
+}
+
+// "New...", `name` typed over what the name line shows, "Add". What the line
+// showed is kept in `shown`.
+void addNew(QWidget* dialog, const QString& name, QString* shown = nullptr)
+{
+    whenModal([name, shown](QWidget* w) {
+        auto* line = w->findChild<QLineEdit*>();
+        if (shown)
+            *shown = line->text();
+        line->setText(name);
+        click(w, "Add");
+    });
+    click(dialog, "New...");
+}
+
+// "Choose", answering with Ok the message box it may bring.
+void choose(QWidget* dialog)
+{
+    whenModal([](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            box->button(QMessageBox::Ok)->click();
+    });
+    click(dialog, "Choose");
+}
+
+// One run of the dialog on `folder` for kLocation, `drive` acting inside its
+// loop. A dialog left open is closed afterwards.
+struct Run {
+    bool accepted = false;
+    bool stayedOpen = false;
+    bool deleted = false;
+    QString chosen = "untouched";
+    QStringList seen;
+};
+
+Run runDialog(const QString& folder, const std::function<void(QWidget*)>& drive)
+{
+    Run run;
+    seen.clear();
+    QPointer<LinkDiseaseDialog> dialog = new LinkDiseaseDialog(folder, &run.chosen, kLocation);
+    QObject::connect(dialog, &QDialog::accepted, [&run] { run.accepted = true; });
+    QTimer::singleShot(0, [&run, dialog, drive] {
+        if (QApplication::activeModalWidget() == dialog)
+            drive(dialog);
+        if (dialog && dialog->isVisible()) {
+            run.stayedOpen = true;
+            dialog->reject();
+        }
+    });
+    dialog->exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    run.deleted = dialog.isNull();
+    delete dialog;
+    run.seen = seen;
+    return run;
+}
+
+} // namespace
+
+class TestLinkDisease : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstLinkInNewFolder();
+    void secondLinkHandsBackStoredForm();
+    void newTwiceKeepsTypedName();
+    void diseaseNamedFileNests();
+    void chooseWithoutChosenRow_data();
+    void chooseWithoutChosenRow();
+    void invalidNameRefused_data();
+    void invalidNameRefused();
+    void unreadableListRefused();
+    void failedSaveRefused();
+    void buttonColumn();
+};
+
+void TestLinkDisease::firstLinkInNewFolder()
+{
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(QDir().mkpath(folder));
+    QStringList before;
+    QStringList after;
+    QByteArray fileAfterNew;
+    const Run run = runDialog(
+        folder,
+        [&](QWidget* w) {
+            before = rows(w);
+            addNew(w, "heart attack");
+            after = rows(w);
+            auto* list = w->findChild<QListWidget*>();
+            QCOMPARE(list->currentRow(), 0);
+            fileAfterNew = TestFiles::read(folder + "disease.xml");
+            choose(w);
+        });
+    QCOMPARE(before, QStringList());
+    QCOMPARE(after, QStringList{"heart attack"});
+    // "New..." alone writes nothing: the file is still the empty list.
+    QCOMPARE(fileAfterNew, data("empty.xml"));
+    QVERIFY(run.accepted);
+    QVERIFY(!run.stayedOpen);
+    QVERIFY(run.deleted);
+    QCOMPARE(run.chosen, QStringLiteral("heart attack"));
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
+    QCOMPARE(run.seen, QStringList{"AddNewDisease | "});
+}
+
+void TestLinkDisease::secondLinkHandsBackStoredForm()
+{
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
+    QStringList shown;
+    const Run run = runDialog(folder, [&](QWidget* w) {
+        shown = rows(w);
+        auto* list = w->findChild<QListWidget*>();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        choose(w);
+    });
+    QCOMPARE(shown, QStringList{"heart_attack"});
+    QVERIFY(run.accepted);
+    QCOMPARE(run.chosen, QStringLiteral("heart_attack"));
+    // The second link was made to a file whose bytes the two-link file names
+    // second.
+    const QByteArray expected = data("heart-attack-twice.xml").replace("/u/dru2.xml", kLocation.toUtf8());
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), expected);
+}
+
+void TestLinkDisease::newTwiceKeepsTypedName()
+{
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
+    QString firstShown = "not run";
+    QString secondShown = "not run";
+    QStringList shown;
+    QString current;
+    bool newModal = false;
+    QString newTitle = "not run";
+    const Run run = runDialog(
+        folder,
+        [&](QWidget* w) {
+            addNew(w, "flu", &firstShown);
+            addNew(w, "common cold", &secondShown);
+            shown = rows(w);
+            current = w->findChild<QListWidget*>()->currentItem()->text();
+            auto* name = w->findChild<AddNewDisease*>();
+            newModal = name->isModal();
+            newTitle = name->windowTitle();
+        });
+    QCOMPARE(firstShown, QString());
+    QCOMPARE(secondShown, QStringLiteral("flu"));
+    QCOMPARE(shown, (QStringList{"common cold", "flu", "heart_attack"}));
+    QCOMPARE(current, QStringLiteral("common cold"));
+    QVERIFY(newModal);
+    QCOMPARE(newTitle, QString());
+    // Closed without "Choose": nothing was linked, nothing written.
+    QVERIFY(run.stayedOpen);
+    QVERIFY(!run.accepted);
+    QVERIFY(run.deleted);
+    QCOMPARE(run.chosen, QStringLiteral("untouched"));
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
+}
+
+void TestLinkDisease::diseaseNamedFileNests()
+{
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
+    const Run run = runDialog(
+        folder,
+        [](QWidget* w) {
+            addNew(w, "file");
+            choose(w);
+        });
+    QVERIFY(run.accepted);
+    QCOMPARE(run.chosen, QStringLiteral("file"));
+    const QByteArray expected = data("file-nested.xml").replace("/u/dru2.xml", kLocation.toUtf8());
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), expected);
+}
+
+void TestLinkDisease::chooseWithoutChosenRow_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("empty list") << "empty.xml" << false;
+    QTest::newRow("rows, none chosen") << "two-diseases.xml" << false;
+    // The list's focus can make a row current without anyone choosing it.
+    QTest::newRow("a row focused, not chosen") << "two-diseases.xml" << true;
+}
+
+void TestLinkDisease::chooseWithoutChosenRow()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, focused);
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(TestFiles::write(folder + "disease.xml", data(file)));
+    const Run run = runDialog(folder, [focused](QWidget* w) {
+        if (focused)
+            w->findChild<QListWidget*>()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        choose(w);
+    });
+    QVERIFY(run.stayedOpen);
+    QVERIFY(!run.accepted);
+    QCOMPARE(run.seen, QStringList());
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data(file));
+}
+
+void TestLinkDisease::invalidNameRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("leading digit") << "1918 flu";
+    QTest::newRow("apostrophe") << "Crohn's disease";
+    QTest::newRow("parenthesis") << "flu (mild)";
+    QTest::newRow("markup") << "<b>flu</b>";
+}
+
+void TestLinkDisease::invalidNameRefused()
+{
+    QFETCH(QString, name);
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
+    QStringList shown;
+    const Run run = runDialog(
+        folder,
+        [&](QWidget* w) {
+            addNew(w, name);
+            shown = rows(w);
+            choose(w);
+        });
+    // The row shows the name as typed, markup and all.
+    QCOMPARE(shown, (QStringList{name, "heart_attack"}));
+    QCOMPARE(run.seen.size(), 2);
+    QVERIFY2(run.seen.at(1).startsWith("QMessageBox | My Dovid | \"" + name + "\" cannot be used as the name"),
+             qPrintable(run.seen.at(1)));
+    QVERIFY(run.stayedOpen);
+    QVERIFY(!run.accepted);
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
+}
+
+void TestLinkDisease::unreadableListRefused()
+{
+    TestHome home;
+    const QString folder = home.dataRoot();
+    const QByteArray damaged("<diseases>\n <flu>\n  <file>/u/sym1.xml</file>\n");
+    QVERIFY(TestFiles::write(folder + "disease.xml", damaged));
+    QStringList shown{"not run"};
+    const Run run = runDialog(
+        folder,
+        [&](QWidget* w) {
+            shown = rows(w);
+            addNew(w, "flu");
+            choose(w);
+        });
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(run.seen.value(1),
+             QStringLiteral("QMessageBox | My Dovid | The disease list could not be read, so the item was not linked."));
+    QVERIFY(!run.accepted);
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), damaged);
+}
+
+void TestLinkDisease::failedSaveRefused()
+{
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
+    const Run run = runDialog(
+        folder,
+        [](QWidget* w) {
+            addNew(w, "flu");
+            FileSizeLimit limit(10);
+            choose(w);
+        });
+    QCOMPARE(run.seen.value(1),
+             QStringLiteral("QMessageBox | My Dovid | The disease list could not be saved, so the item was not linked."));
+    QVERIFY(run.stayedOpen);
+    QVERIFY(!run.accepted);
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"disease.xml"});
+}
+
+void TestLinkDisease::buttonColumn()
+{
+    DialogRight column;
+    QSignalSpy news(&column, &DialogRight::newPressed);
+    QSignalSpy chooses(&column, &DialogRight::choosePressed);
+    const QList<QPushButton*> buttons = column.findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 2);
+    auto* layout = column.layout();
+    QCOMPARE(static_cast<QPushButton*>(layout->itemAt(0)->widget())->text(), QStringLiteral("New..."));
+    QCOMPARE(static_cast<QPushButton*>(layout->itemAt(1)->widget())->text(), QStringLiteral("Choose"));
+    QVERIFY(qobject_cast<QVBoxLayout*>(layout));
+    static_cast<QPushButton*>(layout->itemAt(1)->widget())->click();
+    QCOMPARE(news.size(), 0);
+    QCOMPARE(chooses.size(), 1);
+    static_cast<QPushButton*>(layout->itemAt(0)->widget())->click();
+    QCOMPARE(news.size(), 1);
+    QCOMPARE(chooses.size(), 1);
+}
+
+QTEST_MAIN(TestLinkDisease)
+#include "tst_linkdisease.moc"

@@ -1,0 +1,406 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+#include "editfixture.h"
+#include "filesizelimit.h"
+#include "fileutil.h"
+#include "testhome.h"
+#include "ui/deletewid.h"
+
+using namespace EditFixture;
+
+namespace
+{
+
+// Item files as their format describes them, built from their parts.
+
+// One section of an appointment file: ` <tag/>` when empty, else one line
+// per entry.
+QByteArray section(const QByteArray& tag, const QList<QByteArray>& entries)
+{
+    if (entries.isEmpty())
+        return " <" + tag + "/>\n";
+    QByteArray xml = " <" + tag + ">\n";
+    for (const QByteArray& entry : entries)
+        xml += "  " + entry + "\n";
+    return xml + " </" + tag + ">\n";
+}
+
+struct Links {
+    QList<QByteArray> symptoms;
+    QList<QByteArray> drugs;
+    QList<QByteArray> surgeries;
+    QList<QByteArray> investigations;
+};
+
+QByteArray appointmentXml(const QByteArray& doctor, const Links& links)
+{
+    return "<appointment>\n <name>" + doctor + "</name>\n <date>Mon Jul 15 2024</date>\n <time>10:30:00</time>\n" +
+           section("symptomcomplained", links.symptoms) + section("drugprescribed", links.drugs) +
+           section("surgeryadvised", links.surgeries) + section("investigationadvised", links.investigations) +
+           "</appointment>\n";
+}
+
+QByteArray symptomLink(const QString& path, const QByteArray& date, int hours)
+{
+    return "<symptom date=\"" + date + "\" duration=\"" + QByteArray::number(hours) + "\">" + path.toUtf8() +
+           "</symptom>";
+}
+
+QByteArray drugLink(const QString& path, int dosage, int days)
+{
+    return "<drug dosage=\"" + QByteArray::number(dosage) + "\" duration=\"" + QByteArray::number(days) + "\">" +
+           path.toUtf8() + "</drug>";
+}
+
+QByteArray plainLink(const QString& path)
+{
+    return "<link>" + path.toUtf8() + "</link>";
+}
+
+QByteArray backLinks(const QStringList& appointments)
+{
+    QList<QByteArray> entries;
+    for (const QString& path : appointments)
+        entries << plainLink(path);
+    return section("linkedto", entries);
+}
+
+// An item of a linked kind (1 symptom, 3 drug, 4 investigation, 5 surgery)
+// with the given back-links.
+QByteArray linkedItemXml(int type, const QStringList& appointments)
+{
+    switch (type) {
+    case 1:
+        return "<symptom>\n <description>Throbbing</description>\n <characteristics>Sharp pain</characteristics>\n" +
+               backLinks(appointments) + "</symptom>\n";
+    case 3:
+        return "<drug>\n <date>Sun Mar 9 2025</date>\n <name>Aspirin</name>\n <duration>14</duration>\n" +
+               backLinks(appointments) + "</drug>\n";
+    case 4:
+        return "<investigation>\n <date>Wed Dec 3 2025</date>\n <time>09:05:07</time>\n <type>12</type>\n"
+               " <details>Left knee</details>\n <report></report>\n" +
+               backLinks(appointments) + "</investigation>\n";
+    default:
+        return "<surgery>\n <date>Tue Feb 4 2025</date>\n <details>Appendectomy</details>\n" + backLinks(appointments) +
+               "</surgery>\n";
+    }
+}
+
+// An appointment file with the attributes of each link element in name
+// order: their order in the file carries no meaning.
+QByteArray attributesSorted(const QByteArray& xml)
+{
+    static const QRegularExpression tag(QStringLiteral("<(symptom|drug) ([^>]*)>"));
+    static const QRegularExpression attribute(QStringLiteral("[a-z]+=\"[^\"]*\""));
+    QString text = QString::fromUtf8(xml);
+    QString result;
+    qsizetype done = 0;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QStringList attributes;
+        for (auto a = attribute.globalMatch(match.captured(2)); a.hasNext();)
+            attributes << a.next().captured(0);
+        attributes.sort();
+        result += text.mid(done, match.capturedStart() - done) + '<' + match.captured(1) + ' ' +
+                  attributes.join(QLatin1Char(' ')) + '>';
+        done = match.capturedEnd();
+    }
+    return (result + text.mid(done)).toUtf8();
+}
+
+const QDate entryDate(2024, 7, 15);
+
+// Files that the deletion must never touch.
+const QByteArray appointList = QByteArray::fromHex("00000001 0025a0bb 00000004 0061002f");
+const QByteArray diseaseXml = "<disease>\n <Flu>\n  <item>/u/app1.xml</item>\n </Flu>\n</disease>\n";
+
+} // namespace
+
+// Deleting an item: its links on the far side, its index entries and its
+// file, and nothing more; a deletion that cannot be finished says so.
+class TestDeleteWid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appointmentLeavesItsLinkedItems();
+    void linkedItemLeavesItsAppointments_data();
+    void linkedItemLeavesItsAppointments();
+    void unlinkedKindsLoseEntriesAndFile_data();
+    void unlinkedKindsLoseEntriesAndFile();
+    void unreadableLinkedFileStays_data();
+    void unreadableLinkedFileStays();
+    void unreadableItemStillGoes();
+    void failedIndexSaveKeepsFile();
+    void failedFileRemovalKeepsEntries();
+};
+
+void TestDeleteWid::appointmentLeavesItsLinkedItems()
+{
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString app1 = folder + "app1.xml", app2 = folder + "app2.xml", app3 = folder + "app3.xml";
+    const QString sym1 = folder + "sym1.xml", sym2 = folder + "sym2.xml", dru1 = folder + "dru1.xml";
+    const QString inv1 = folder + "inv1.xml", sur1 = folder + "sur1.xml";
+    Links links;
+    links.symptoms = {symptomLink(sym1, "Mon Jul 15 2024", 3), symptomLink(sym1, "Sat Jun 1 2024", 12),
+                      symptomLink(sym2, "", 0)};
+    links.drugs = {drugLink(dru1, 2, 7)};
+    links.investigations = {plainLink(inv1)};
+    links.surgeries = {plainLink(sur1)};
+    writeItem(folder, "app1.xml", appointmentXml("Dr Smith", links));
+    const QByteArray other = appointmentXml("Dr Smith junior", {{symptomLink(sym1, "", 1)}, {}, {}, {}});
+    writeItem(folder, "app2.xml", other);
+    writeItem(folder, "sym1.xml", linkedItemXml(1, {app2, app1}));
+    writeItem(folder, "sym2.xml", linkedItemXml(1, {app1}));
+    writeItem(folder, "dru1.xml", linkedItemXml(3, {app1, app3}));
+    writeItem(folder, "inv1.xml", linkedItemXml(4, {app1}));
+    writeItem(folder, "sur1.xml", linkedItemXml(5, {app3, app1, app2}));
+    writeItem(folder, "appoint_list", appointList);
+    writeItem(folder, "disease.xml", diseaseXml);
+    const IndexItem entry(entryDate, app1, 0, "Flu");
+    fileUnder(folder, entry, {"dr", "smith"});
+    fileUnder(folder, IndexItem(entryDate, app2, 0, ""), {"dr", "smith", "junior"});
+
+    DeleteWid deletion(folder.chopped(1), entry);
+    QVERIFY(deletion.deleted());
+
+    QVERIFY(!QFileInfo::exists(app1));
+    QCOMPARE(TestFiles::read(sym1), linkedItemXml(1, {app2}));
+    QCOMPARE(TestFiles::read(sym2), linkedItemXml(1, {}));
+    QCOMPARE(TestFiles::read(dru1), linkedItemXml(3, {app3}));
+    QCOMPARE(TestFiles::read(inv1), linkedItemXml(4, {}));
+    QCOMPARE(TestFiles::read(sur1), linkedItemXml(5, {app3, app2}));
+    // The other appointment, the appointment map and the disease list stay.
+    QCOMPARE(TestFiles::read(app2), other);
+    QCOMPARE(TestFiles::read(folder + "appoint_list"), appointList);
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), diseaseXml);
+    QCOMPARE(pairsAt(folder, app1), QStringList());
+    QCOMPARE(pairsAt(folder, app2).size(), 3);
+}
+
+void TestDeleteWid::linkedItemLeavesItsAppointments_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("symptom") << 1;
+    QTest::newRow("drug") << 3;
+    QTest::newRow("investigation") << 4;
+    QTest::newRow("surgery") << 5;
+}
+
+void TestDeleteWid::linkedItemLeavesItsAppointments()
+{
+    QFETCH(int, type);
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString item = folder + "item.xml", other = folder + "other.xml", drug = folder + "dru9.xml";
+    const QString app1 = folder + "app1.xml", app2 = folder + "app2.xml";
+
+    // Each appointment links the item (symptoms and drugs twice in the first,
+    // with different details), another item of its kind and a drug.
+    auto linksTo = [&](const QStringList& items, bool twice) {
+        Links links;
+        links.drugs << drugLink(drug, 1, 5);
+        for (const QString& path : items) {
+            const bool repeat = twice && path == item;
+            switch (type) {
+            case 1:
+                links.symptoms << symptomLink(path, "Mon Jul 15 2024", 2);
+                if (repeat)
+                    links.symptoms << symptomLink(path, "Sat Jun 1 2024", 6);
+                break;
+            case 3:
+                links.drugs << drugLink(path, 2, 7);
+                if (repeat)
+                    links.drugs << drugLink(path, 3, 10);
+                break;
+            case 4:
+                links.investigations << plainLink(path);
+                break;
+            default:
+                links.surgeries << plainLink(path);
+                break;
+            }
+        }
+        return links;
+    };
+    writeItem(folder, "app1.xml", appointmentXml("Dr Smith", linksTo({item, other}, true)));
+    writeItem(folder, "app2.xml", appointmentXml("Dr Jones", linksTo({other, item}, false)));
+    const QByteArray itemXml = linkedItemXml(type, {app1, app2});
+    writeItem(folder, "item.xml", itemXml);
+    const QByteArray otherXml = linkedItemXml(type, {app1, app2});
+    writeItem(folder, "other.xml", otherXml);
+    const IndexItem entry(entryDate, item, quint8(type), "");
+    fileUnder(folder, entry, {"first", "second"});
+
+    DeleteWid deletion(folder.chopped(1), entry);
+    QVERIFY(deletion.deleted());
+    QVERIFY(!QFileInfo::exists(item));
+    QCOMPARE(attributesSorted(TestFiles::read(app1)),
+             attributesSorted(appointmentXml("Dr Smith", linksTo({other}, false))));
+    QCOMPARE(attributesSorted(TestFiles::read(app2)),
+             attributesSorted(appointmentXml("Dr Jones", linksTo({other}, false))));
+    QCOMPARE(TestFiles::read(other), otherXml);
+    QCOMPARE(pairsAt(folder, item), QStringList());
+}
+
+void TestDeleteWid::unlinkedKindsLoseEntriesAndFile_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("allergen") << 2
+                              << QByteArray("<Allergen>\n <name>Penicillin</name>\n <type>0</type>\n"
+                                            " <date>Mon Jan 5 2026</date>\n <drugid>PCN-500</drugid>\n</Allergen>\n");
+    QTest::newRow("family history") << 6
+                                    << QByteArray("<familyhistory>\n <name>Diabetes</name>\n <members>9</members>\n"
+                                                  "</familyhistory>\n");
+    QTest::newRow("vaccine") << 7
+                             << QByteArray("<Vaccine>\n <name>Hepatitis</name>\n <validity>12</validity>\n"
+                                           " <date>Fri Oct 10 2025</date>\n</Vaccine>\n");
+}
+
+void TestDeleteWid::unlinkedKindsLoseEntriesAndFile()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, xml);
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString path = writeItem(folder, "item.xml", xml);
+    const QString app1 = folder + "app1.xml";
+    // An appointment that names the item's path must not be rewritten: these
+    // kinds are never linked.
+    const QByteArray appointment = appointmentXml("Dr Smith", {{symptomLink(path, "", 1)}, {}, {}, {}});
+    writeItem(folder, "app1.xml", appointment);
+    writeItem(folder, "appoint_list", appointList);
+    writeItem(folder, "disease.xml", diseaseXml);
+    const IndexItem entry(entryDate, path, quint8(type), "Flu");
+    fileUnder(folder, entry, {"one", "two", "one"});
+    const QString other = folder + "other.xml";
+    fileUnder(folder, IndexItem(entryDate, other, quint8(type), "Flu"), {"one", "two"});
+
+    DeleteWid deletion(folder.chopped(1), entry);
+    QVERIFY(deletion.deleted());
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(pairsAt(folder, path), QStringList());
+    QCOMPARE(pairsAt(folder, other),
+             (QStringList{pair("one", entryDate, type, "Flu"), pair("two", entryDate, type, "Flu")}));
+    QCOMPARE(TestFiles::read(app1), appointment);
+    QCOMPARE(TestFiles::read(folder + "appoint_list"), appointList);
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), diseaseXml);
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"app1.xml", "appoint_list", "disease.xml", "index"}));
+}
+
+void TestDeleteWid::unreadableLinkedFileStays_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing") << false << QByteArray();
+    QTest::newRow("empty") << true << QByteArray();
+    QTest::newRow("not XML") << true << QByteArray("just some words\n");
+    QTest::newRow("cut off") << true << linkedItemXml(1, {"/u/app1.xml"}).left(40);
+}
+
+// The mend for a linked file that cannot be read: it is skipped, never
+// rewritten from an empty record, and the rest of the deletion goes on.
+void TestDeleteWid::unreadableLinkedFileStays()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, bytes);
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString app1 = folder + "app1.xml", app2 = folder + "app2.xml";
+    const QString bad = folder + "bad.xml", good = folder + "sym2.xml";
+
+    // An appointment that links an unreadable symptom and a readable one.
+    writeItem(folder, "app1.xml",
+              appointmentXml("Dr Smith", {{symptomLink(bad, "", 1), symptomLink(good, "", 2)}, {}, {}, {}}));
+    if (exists)
+        writeItem(folder, "bad.xml", bytes);
+    writeItem(folder, "sym2.xml", linkedItemXml(1, {app1}));
+    const IndexItem appointment(entryDate, app1, 0, "");
+    fileUnder(folder, appointment, {"smith"});
+    DeleteWid first(folder.chopped(1), appointment);
+    QVERIFY(first.deleted());
+    QCOMPARE(QFileInfo::exists(bad), exists);
+    QCOMPARE(TestFiles::read(bad), bytes);
+    QCOMPARE(TestFiles::read(good), linkedItemXml(1, {}));
+
+    // A symptom whose first linking appointment cannot be read.
+    const QString badAppointment = folder + "app3.xml";
+    if (exists)
+        writeItem(folder, "app3.xml", bytes);
+    writeItem(folder, "app2.xml", appointmentXml("Dr Jones", {{symptomLink(good, "", 2)}, {}, {}, {}}));
+    writeItem(folder, "sym2.xml", linkedItemXml(1, {badAppointment, app2}));
+    const IndexItem symptom(entryDate, good, 1, "");
+    fileUnder(folder, symptom, {"sharp"});
+    DeleteWid second(folder.chopped(1), symptom);
+    QVERIFY(second.deleted());
+    QCOMPARE(QFileInfo::exists(badAppointment), exists);
+    QCOMPARE(TestFiles::read(badAppointment), bytes);
+    QCOMPARE(attributesSorted(TestFiles::read(app2)), attributesSorted(appointmentXml("Dr Jones", {})));
+    QVERIFY(!QFileInfo::exists(good));
+}
+
+void TestDeleteWid::unreadableItemStillGoes()
+{
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString path = writeItem(folder, "sym1.xml", "<symptom>\n <descr");
+    const IndexItem entry(entryDate, path, 1, "");
+    fileUnder(folder, entry, {"sharp", "pain"});
+    DeleteWid deletion(folder.chopped(1), entry);
+    QVERIFY(deletion.deleted());
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(pairsAt(folder, path), QStringList());
+}
+
+// The mend for a deletion reported as done: an index that cannot be saved
+// keeps the item file, and the deletion says it did not happen.
+void TestDeleteWid::failedIndexSaveKeepsFile()
+{
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QByteArray xml = linkedItemXml(3, {});
+    const QString path = writeItem(folder, "dru1.xml", xml);
+    const IndexItem entry(entryDate, path, 3, "");
+    fileUnder(folder, entry, {"aspirin"});
+    for (int i = 0; i < 100; ++i)
+        fileUnder(folder, IndexItem(entryDate, folder + QString("sym%1.xml").arg(i), 1, ""), {"filler"});
+    const QByteArray index = TestFiles::read(folder + "index");
+    QVERIFY(index.size() > 4000);
+
+    bool deleted = true;
+    {
+        FileSizeLimit limit(2000);
+        DeleteWid deletion(folder.chopped(1), entry);
+        deleted = deletion.deleted();
+    }
+    QVERIFY(!deleted);
+    QCOMPARE(TestFiles::read(path), xml);
+    QCOMPARE(TestFiles::read(folder + "index"), index);
+}
+
+void TestDeleteWid::failedFileRemovalKeepsEntries()
+{
+    // A folder where the item file should be cannot be removed as a file:
+    // the item stays, and so do its entries, so the search still finds it.
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString path = folder + "vac1.xml";
+    QVERIFY(TestFiles::write(path + "/inside", "kept"));
+    const IndexItem entry(entryDate, path, 7, "Flu");
+    fileUnder(folder, entry, {"hepatitis", "hepatitis", "shot"});
+    const QStringList before = pairsAt(folder, path);
+    QCOMPARE(before.size(), 3);
+
+    DeleteWid deletion(folder.chopped(1), entry);
+    QVERIFY(!deletion.deleted());
+    QCOMPARE(TestFiles::read(path + "/inside"), QByteArray("kept"));
+    QCOMPARE(pairsAt(folder, path), before);
+}
+
+QTEST_GUILESS_MAIN(TestDeleteWid)
+#include "tst_deletewid.moc"

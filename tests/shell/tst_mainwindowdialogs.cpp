@@ -1,0 +1,328 @@
+// The main window's dialogs as the user meets them: linking a hit to a
+// disease, restricting the search to some kinds, and the about page.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QtTest>
+
+#include <memory>
+
+#include "aboutdialog.h"
+#include "fileutil.h"
+#include "mainwidget.h"
+#include "modalscript.h"
+#include "search-engine/engine.h"
+#include "search-engine/widgets/itembutton.h"
+#include "search-engine/widgets/itemlist.h"
+#include "search-engine/widgets/searchwidget.h"
+#include "shellfixture.h"
+#include "testhome.h"
+
+using ShellFixture::addItem;
+
+class TestMainWindowDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filterRestrictsNextSearch();
+    void linkedDiseaseShowsOnNextSearch();
+    void refusedLinkLeavesIndex();
+    void aboutBuildsNewDialogEachTime();
+};
+
+namespace {
+
+// bob (password "bpw") in a fresh data root, chosen at start-up.
+std::unique_ptr<MainWidget> startAsBob(TestHome& home)
+{
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    if (!ShellFixture::writeConfigFile(root))
+        return nullptr;
+    ModalScript script;
+    script.then(ModalScript::chooseUser("bob"));
+    return std::make_unique<MainWidget>();
+}
+
+void search(MainWidget& window, const QString& text)
+{
+    QLineEdit* query = window.findChild<SearchWidget*>()->findChild<QLineEdit*>();
+    query->setText(text);
+    QTest::keyClick(query, Qt::Key_Return);
+}
+
+QList<ItemButton*> hits(MainWidget& window)
+{
+    QList<ItemButton*> result;
+    auto* list = qobject_cast<ItemList*>(window.findChild<QScrollArea*>()->widget());
+    if (!list)
+        return result;
+    for (int i = 0; i < list->layout()->count(); ++i) {
+        if (auto* button = qobject_cast<ItemButton*>(list->layout()->itemAt(i)->widget()))
+            result.append(button);
+    }
+    return result;
+}
+
+// Every non-empty text that a hit shows.
+QStringList texts(ItemButton* hit)
+{
+    QStringList shown;
+    for (QLabel* label : hit->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            shown.append(label->text());
+    }
+    return shown;
+}
+
+// The titles of the hits, sorted.
+QStringList titles(MainWidget& window)
+{
+    QStringList result;
+    for (ItemButton* hit : hits(window))
+        result.append(texts(hit).filter("...").join(" "));
+    result.sort();
+    return result;
+}
+
+QStringList menuOf(ItemButton* hit)
+{
+    QStringList entries;
+    for (QAction* action : hit->findChild<QMenu*>()->actions())
+        entries.append(action->text());
+    return entries;
+}
+
+void pick(ItemButton* hit, const QString& entry)
+{
+    for (QAction* action : hit->findChild<QMenu*>()->actions()) {
+        if (action->text() == entry) {
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no menu entry " + entry));
+}
+
+void openFilter(MainWidget& window)
+{
+    for (QPushButton* button : window.findChild<SearchWidget*>()->findChildren<QPushButton*>()) {
+        if (button->text() == "filter...") {
+            button->click();
+            return;
+        }
+    }
+    QFAIL("no filter button");
+}
+
+// Answers the filter dialog: notes which boxes are ticked, clicks the
+// boxes named, and closes it.
+ModalScript::Step filterStep(QStringList* ticked, const QStringList& toggle)
+{
+    return [ticked, toggle](QWidget* w) {
+        const QList<QCheckBox*> boxes = w->findChildren<QCheckBox*>();
+        ticked->clear();
+        for (QCheckBox* box : boxes) {
+            if (box->isChecked())
+                ticked->append(box->text());
+        }
+        ticked->sort();
+        for (QCheckBox* box : boxes) {
+            if (toggle.contains(box->text()))
+                box->click();
+        }
+        w->close();
+    };
+}
+
+void clickIn(QWidget* w, const QString& text)
+{
+    for (QPushButton* button : w->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    }
+}
+
+// Answers the link-disease dialog: "New...", then "Choose"; the new-name
+// dialog comes as the script's next step.
+ModalScript::Step newThenChoose()
+{
+    return [](QWidget* w) {
+        clickIn(w, "New...");
+        clickIn(w, "Choose");
+        // Refused: the dialog is still there to be closed.
+        if (w->isVisible())
+            w->close();
+    };
+}
+
+ModalScript::Step typeName(const QString& name)
+{
+    return [name](QWidget* w) {
+        w->findChild<QLineEdit*>()->setText(name);
+        clickIn(w, "Add");
+    };
+}
+
+} // namespace
+
+void TestMainWindowDialogs::filterRestrictsNextSearch()
+{
+    TestHome home;
+    auto window = startAsBob(home);
+    QVERIFY(window);
+    const QString root = home.dataRoot();
+    addItem(root, "bob", 0, "app1.xml", "Dr Pain", {"pain"});
+    addItem(root, "bob", 1, "sym1.xml", "Pain in chest", {"pain"});
+    addItem(root, "bob", 2, "all1.xml", "Pain pollen", {"pain"});
+    addItem(root, "bob", 3, "dru1.xml", "Pain killer", {"pain"});
+    addItem(root, "bob", 7, "vac1.xml", "Pain shot", {"pain"});
+    const QStringList every{"Dr Pain...", "Pain in chest...", "Pain killer...", "Pain pollen...", "Pain shot..."};
+    search(*window, "pain");
+    QCOMPARE(titles(*window), every);
+
+    QStringList ticked{"not shown"};
+    {
+        ModalScript script;
+        script.then(filterStep(&ticked, {"Drug", "Symptom"}));
+        openFilter(*window);
+        QCOMPARE(script.seen, QStringList{"FilterDialog | "});
+    }
+    QCOMPARE(ticked, QStringList());
+    // Closing the dialog ran the search again, under symptoms and drugs.
+    QCOMPARE(titles(*window), (QStringList{"Pain in chest...", "Pain killer..."}));
+
+    // Opened and closed unchanged: the same ticks, and the search runs again
+    // (an item filed meanwhile shows up).
+    addItem(root, "bob", 1, "sym2.xml", "Pain in back", {"pain"});
+    {
+        ModalScript script;
+        script.then(filterStep(&ticked, {}));
+        openFilter(*window);
+    }
+    QCOMPARE(ticked, (QStringList{"Drug", "Symptom"}));
+    QCOMPARE(titles(*window), (QStringList{"Pain in back...", "Pain in chest...", "Pain killer..."}));
+
+    // Clearing the last boxes gives every kind again, appointments included.
+    {
+        ModalScript script;
+        script.then(filterStep(&ticked, {"Drug", "Symptom"}));
+        openFilter(*window);
+    }
+    QStringList everyNow = QStringList(every) << "Pain in back...";
+    everyNow.sort();
+    QCOMPARE(titles(*window), everyNow);
+    {
+        ModalScript script;
+        script.then(filterStep(&ticked, {}));
+        openFilter(*window);
+    }
+    QCOMPARE(ticked, QStringList());
+    // Nothing is left of the dialogs: each was deleted once closed.
+    QCOMPARE(window->findChildren<QDialog*>().size(), 0);
+}
+
+void TestMainWindowDialogs::linkedDiseaseShowsOnNextSearch()
+{
+    TestHome home;
+    auto window = startAsBob(home);
+    QVERIFY(window);
+    const QString root = home.dataRoot();
+    const QString path = addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin", "pill"});
+    search(*window, "aspirin");
+    QCOMPARE(hits(*window).size(), 1);
+    ItemButton* hit = hits(*window).first();
+    QCOMPARE(menuOf(hit), (QStringList{"Edit", "Delete", "Link disease..."}));
+
+    ModalScript script;
+    script.then(newThenChoose()).then(typeName("heart attack"));
+    pick(hit, "Link disease...");
+    QCOMPARE(script.seen, (QStringList{"LinkDiseaseDialog | ", "AddNewDisease | "}));
+    QCOMPARE(script.unexpected, QStringList());
+
+    const QByteArray expected = "<diseases>\n <heart_attack>\n  <file>" + path.toUtf8()
+        + "</file>\n </heart_attack>\n</diseases>\n";
+    QCOMPARE(TestFiles::read(root + "bob/disease.xml"), expected);
+    // Every keyword's entry carries the disease as typed.
+    Engine saved(root + "bob/");
+    saved.load();
+    const IndexItem linked(QDate(2026, 3, 4), path, 3, "heart attack");
+    QCOMPARE(saved.exactSearch("aspirin"), QList<IndexItem>{linked});
+    QCOMPARE(saved.exactSearch("pill"), QList<IndexItem>{linked});
+    // The hit on screen keeps its entry until the next search.
+    QCOMPARE(hits(*window).first(), hit);
+    QVERIFY(menuOf(hit).contains("Link disease..."));
+
+    search(*window, "aspirin");
+    QCOMPARE(hits(*window).size(), 1);
+    hit = hits(*window).first();
+    const QString shown = texts(hit).join(" | ");
+    QVERIFY2(shown.contains("<font color='red'>heart attack</font>"), qPrintable(shown));
+    QCOMPARE(menuOf(hit), (QStringList{"Edit", "Delete"}));
+}
+
+void TestMainWindowDialogs::refusedLinkLeavesIndex()
+{
+    TestHome home;
+    auto window = startAsBob(home);
+    QVERIFY(window);
+    const QString root = home.dataRoot();
+    const QString path = addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    const QByteArray damaged("<diseases><flu>");
+    QVERIFY(TestFiles::write(root + "bob/disease.xml", damaged));
+    const QByteArray index = TestFiles::read(root + "bob/index");
+    search(*window, "aspirin");
+
+    ModalScript script;
+    script.then(newThenChoose()).then(typeName("flu")).then(ModalScript::press(QMessageBox::Ok));
+    pick(hits(*window).first(), "Link disease...");
+    QCOMPARE(script.seen.value(2),
+             QStringLiteral("QMessageBox | My Dovid | The disease list could not be read, so the item was not linked."));
+    QCOMPARE(script.unexpected, QStringList());
+    QCOMPARE(TestFiles::read(root + "bob/disease.xml"), damaged);
+    QCOMPARE(TestFiles::read(root + "bob/index"), index);
+    search(*window, "aspirin");
+    QVERIFY(menuOf(hits(*window).first()).contains("Link disease..."));
+}
+
+void TestMainWindowDialogs::aboutBuildsNewDialogEachTime()
+{
+    TestHome home;
+    auto window = startAsBob(home);
+    QVERIFY(window);
+    QAction* about = nullptr;
+    for (QAction* action : window->findChild<QMenuBar*>()->actions()) {
+        if (action->text() == "About")
+            about = action;
+    }
+    QVERIFY(about);
+
+    ModalScript script;
+    script.then(ModalScript::reject()).then(ModalScript::reject());
+    about->trigger();
+    const QList<AboutDialog*> first = window->findChildren<AboutDialog*>();
+    QCOMPARE(first.size(), 1);
+    QVERIFY(first.first()->isHidden());
+    about->trigger();
+    const QList<AboutDialog*> both = window->findChildren<AboutDialog*>();
+    QCOMPARE(both.size(), 2);
+    QVERIFY(both.contains(first.first()));
+    for (AboutDialog* dialog : both)
+        QVERIFY(dialog->isHidden());
+    QCOMPARE(script.seen, (QStringList{"AboutDialog | About deDOZUR", "AboutDialog | About deDOZUR"}));
+}
+
+QTEST_MAIN(TestMainWindowDialogs)
+#include "tst_mainwindowdialogs.moc"
