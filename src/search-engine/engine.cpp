@@ -114,7 +114,6 @@ private:
         return true;
     }
 
-    // Decodes into `text`, reusing its storage when nothing else shares it.
     static void decode(QByteArrayView raw, bool isNull, QString& text)
     {
         if (isNull) {
@@ -122,7 +121,10 @@ private:
         } else if (raw.isEmpty()) {
             text = QString(QLatin1String(""));
         } else {
-            text.resize(raw.size() / 2);
+            // A new string of exactly the size: growing an empty one with
+            // resize() leaves half as much room again unused, in every path
+            // of the index.
+            text = QString(raw.size() / 2, Qt::Uninitialized);
             qFromBigEndian<char16_t>(raw.data(), raw.size() / 2, text.data());
         }
     }
