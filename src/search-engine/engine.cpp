@@ -42,7 +42,7 @@ public:
             QString location;
             QString disease;
             quint8 type = 0;
-            if (!number(day) || !string(location) || !byte(type) || !string(disease))
+            if (!number(day) || !string(location) || !byte(type) || !diseaseName(disease))
                 return false;
             const qint32 julianDay = qint32(day);
             const QDate date = julianDay == 0 ? QDate() : QDate::fromJulianDay(julianDay);
@@ -139,11 +139,46 @@ private:
         return true;
     }
 
+    // Disease names are few and come back all over the file, so the last
+    // ones met are kept and handed out again rather than made anew for
+    // every entry that carries one.
+    bool diseaseName(QString& text)
+    {
+        QByteArrayView raw;
+        bool isNull = false;
+        if (!stringBytes(raw, isNull))
+            return false;
+        if (isNull || raw.isEmpty()) {
+            decode(raw, isNull, text);
+            return true;
+        }
+        for (const Recent& recent : m_diseases) {
+            if (recent.raw == raw) {
+                text = recent.text;
+                return true;
+            }
+        }
+        decode(raw, isNull, text);
+        Recent& slot = m_diseases[m_nextDisease];
+        m_nextDisease = (m_nextDisease + 1) % kRecentDiseases;
+        slot.raw = raw.toByteArray();
+        slot.text = text;
+        return true;
+    }
+
+    struct Recent {
+        QByteArray raw;
+        QString text;
+    };
+    static constexpr int kRecentDiseases = 8;
+
     QIODevice& m_device;
     qint64 m_unread;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     QByteArray m_keyBytes;
+    Recent m_diseases[kRecentDiseases];
+    int m_nextDisease = 0;
 };
 
 // Writes index records in the form a version 12, big-endian QDataStream

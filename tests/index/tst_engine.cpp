@@ -33,6 +33,7 @@ private slots:
     void randomBytesLoadEmpty();
     void loadAgreesWithStreamReading();
     void saveWritesEveryPairsRecord();
+    void manyDiseaseNamesLoad();
     void loadDropsUnsavedChangesKeepsFilter();
     void kindOutsideRangeSurvives();
 
@@ -394,6 +395,34 @@ void TestEngine::saveWritesEveryPairsRecord()
     const QByteArray saved = folder.bytes();
     QCOMPARE(saved.size(), expected.size());
     QVERIFY(saved == expected);
+}
+
+// More distinct disease names than a load keeps at hand, in no order, each
+// entry must still get its own.
+void TestEngine::manyDiseaseNamesLoad()
+{
+    QRandomGenerator random(5);
+    QByteArray bytes = u32(2000);
+    QList<IndexItem> written;
+    for (int i = 0; i < 2000; ++i) {
+        const int n = random.bounded(30);
+        const QString disease = n == 0 ? QString() : n == 1 ? QString("") : QStringLiteral("disease %1").arg(n);
+        written.append(IndexItem(kDay, QStringLiteral("/u/sym%1.xml").arg(i), 1, disease));
+        bytes += record("flu", written.last());
+    }
+    Folder folder;
+    QVERIFY(folder.write(bytes));
+    Engine engine(folder.home.dataRoot());
+    engine.load();
+    // A key's entries come back newest first, the reverse of the file.
+    const QList<IndexItem> found = engine.exactSearch("flu");
+    QCOMPARE(found.size(), written.size());
+    for (int i = 0; i < found.size(); ++i) {
+        const IndexItem& want = written[written.size() - 1 - i];
+        QCOMPARE(found[i], want);
+        QCOMPARE(found[i].disease(), want.disease());
+        QCOMPARE(found[i].disease().isNull(), want.disease().isNull());
+    }
 }
 
 void TestEngine::loadDropsUnsavedChangesKeepsFilter()
