@@ -1,9 +1,12 @@
 // Speed of the keyword index against what a user would otherwise reach for:
 // SQLite in memory (a table of key and entry columns with an index on key)
-// for the searches, and a plain read of the index file's bytes as the floor
-// for loading it. Each index holds 1,000, 10,000 or 100,000 items with five
-// keywords each; the closing table gives every pair of times and the ratio
-// ours / peer.
+// for the searches, and the floors of moving the index file's bytes for
+// loading and saving it: reading the file into fresh memory, copying it into
+// memory already touched, and writing the same bytes to a new file with
+// fsync (and the rename that puts it in place). Each index holds 1,000,
+// 10,000 or 100,000 items with five keywords each; the closing table gives
+// every pair of times and the ratio ours / peer, and the memory and the
+// allocations that a load leaves behind.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -11,13 +14,21 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,6 +36,37 @@
 #include <vector>
 
 #include "search-engine/engine.h"
+
+// Every allocation of the process passes here, so that a load's allocations
+// can be counted; glibc's own functions do the work.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+}
+
+namespace
+{
+std::atomic<long long> allocations{0};
+}
+
+extern "C" void* malloc(size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* pointer, size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
 
 namespace
 {
@@ -319,6 +361,129 @@ void fileRead(benchmark::State& state)
     state.counters["bytes"] = double(size);
 }
 
+// Bytes in use on the heap, mapped chunks included.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+// What a load leaves behind, in memory and in allocations, measured once
+// outside the timed loops.
+void engineLoadMemory(benchmark::State& state)
+{
+    Data& d = data(int(state.range(0)));
+    const double fileSize = double(QFileInfo(d.folder + QStringLiteral("index")).size());
+    double memory = 0;
+    double made = 0;
+    for (auto _ : state) {
+        const double before = heapInUse();
+        const long long count = allocations.load();
+        auto engine = std::make_unique<Engine>(d.folder);
+        engine->load();
+        made = double(allocations.load() - count);
+        memory = heapInUse() - before;
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["memory_per_file_byte"] = memory / fileSize;
+    state.counters["allocations_per_pair"] = made / double(d.pairs.size());
+}
+
+QByteArray indexBytes(const Data& d)
+{
+    QFile file(d.folder + QStringLiteral("index"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The copy of the file into memory that is already there and touched: what
+// is left of a load once allocation and page faults are taken away.
+void fileReadTouched(benchmark::State& state)
+{
+    Data& d = data(int(state.range(0)));
+    const QByteArray path = QFile::encodeName(d.folder + QStringLiteral("index"));
+    std::vector<char> buffer(size_t(indexBytes(d).size()) + 1);
+    std::memset(buffer.data(), 1, buffer.size());
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        size_t got = 0;
+        ssize_t r = 0;
+        while ((r = ::read(fd, buffer.data() + got, buffer.size() - got)) > 0)
+            got += size_t(r);
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
+// Writes `bytes` as a new file beside `target`, syncs it and renames it onto
+// `target`: the least that a save which leaves the old file whole must do.
+void writeWithSync(const QByteArray& target, const QByteArray& bytes)
+{
+    const QByteArray temporary = target + ".new";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (w <= 0)
+            break;
+        done += w;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.constData(), target.constData());
+}
+
+void fileWriteSync(benchmark::State& state)
+{
+    Data& d = data(int(state.range(0)));
+    const QByteArray bytes = indexBytes(d);
+    QTemporaryDir out;
+    const QByteArray target = QFile::encodeName(out.path() + QStringLiteral("/index"));
+    for (auto _ : state)
+        writeWithSync(target, bytes);
+}
+
+// One add as the forms make it: load the index, file an item under five
+// keywords, save.
+void engineAdd(benchmark::State& state)
+{
+    Data& d = data(int(state.range(0)));
+    QTemporaryDir out;
+    const QString folder = out.path() + QStringLiteral("/");
+    QFile::copy(d.folder + QStringLiteral("index"), folder + QStringLiteral("index"));
+    int n = 0;
+    for (auto _ : state) {
+        Engine engine(folder);
+        engine.load();
+        const IndexItem entry(QDate(2011, 1, 3), QStringLiteral("/home/user/root/alice/sym%1.xml").arg(900000 + n++), 1,
+                              QString());
+        for (int k = 0; k < kKeywordsPerItem; ++k)
+            engine.addItem(d.exactQueries[(n + k) % kQueries], entry);
+        engine.save();
+        // Back to the same file for the next round; not part of the add.
+        state.PauseTiming();
+        QFile::remove(folder + QStringLiteral("index"));
+        QFile::copy(d.folder + QStringLiteral("index"), folder + QStringLiteral("index"));
+        state.ResumeTiming();
+    }
+}
+
+// The floor of an add: the file read into fresh memory and written back.
+void fileReadWrite(benchmark::State& state)
+{
+    Data& d = data(int(state.range(0)));
+    QTemporaryDir out;
+    const QByteArray target = QFile::encodeName(out.path() + QStringLiteral("/index"));
+    for (auto _ : state) {
+        QFile file(d.folder + QStringLiteral("index"));
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        writeWithSync(target, bytes);
+    }
+}
+
 void engineSave(benchmark::State& state)
 {
     Data& d = data(int(state.range(0)));
@@ -326,6 +491,21 @@ void engineSave(benchmark::State& state)
     Engine engine(out.path() + QStringLiteral("/"));
     for (const Pair& pair : d.pairs)
         engine.addItem(pair.key, pair.entry);
+    for (auto _ : state)
+        engine.save();
+}
+
+// The same save of an engine loaded from the file, as every save of the
+// program follows a load: its pairs then lie in memory in file order rather
+// than scattered by half a million separate additions.
+void engineSaveLoaded(benchmark::State& state)
+{
+    Data& d = data(int(state.range(0)));
+    QTemporaryDir out;
+    const QString folder = out.path() + QStringLiteral("/");
+    QFile::copy(d.folder + QStringLiteral("index"), folder + QStringLiteral("index"));
+    Engine engine(folder);
+    engine.load();
     for (auto _ : state)
         engine.save();
 }
@@ -429,6 +609,7 @@ class TableReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> times;
+    std::map<std::string, std::map<std::string, double>> counters;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -436,6 +617,10 @@ public:
             if (run.error_occurred)
                 continue;
             const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
+                for (const auto& counter : run.counters)
+                    counters[name][counter.first] = counter.second.value;
+            }
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
                 times[name] = run.GetAdjustedRealTime();
                 minimum.insert(name);
@@ -458,8 +643,11 @@ void printTable(const TableReporter& reporter)
         const char* peer;
     };
     static const Row rows[] = {
-        {"load / plain read of the file", "load", "file_read"},
-        {"save", "save", nullptr},
+        {"load / read into fresh memory", "load", "file_read"},
+        {"load / copy into touched memory", "load", "file_read_touched"},
+        {"save (built by additions) / write with fsync", "save", "file_write_fsync"},
+        {"save (after a load) / write with fsync", "save_loaded", "file_write_fsync"},
+        {"add (load, 5 keys, save) / read + write", "add", "file_read_write"},
         {"exact search / SQLite key = ?", "exact", "sqlite_exact"},
         {"exact search / SQLite, rows only", "exact", "sqlite_exact_rows"},
         {"partial search ~1% / SQLite LIKE", "partial", "sqlite_partial"},
@@ -468,7 +656,14 @@ void printTable(const TableReporter& reporter)
         {"partial search \"\" / SQLite, rows only", "partial_empty", "sqlite_partial_empty_rows"},
         {"keys of one entry", "keys", nullptr},
     };
-    std::printf("\n%-42s %8s %14s %14s %8s\n", "operation", "items", "ours (us)", "peer (us)", "ratio");
+    const auto counter = [&](int items, const char* name) {
+        const auto found = reporter.counters.find("load_memory/" + std::to_string(items));
+        if (found == reporter.counters.end())
+            return -1.0;
+        const auto value = found->second.find(name);
+        return value == found->second.end() ? -1.0 : value->second;
+    };
+    std::printf("\n%-46s %8s %14s %14s %8s\n", "operation", "items", "ours (us)", "peer (us)", "ratio");
     for (const Row& row : rows) {
         for (int items : {1000, 10000, 100000}) {
             const std::string suffix = "/" + std::to_string(items);
@@ -476,15 +671,25 @@ void printTable(const TableReporter& reporter)
             if (ours == reporter.times.end())
                 continue;
             if (!row.peer) {
-                std::printf("%-42s %8d %14.1f %14s %8s\n", row.operation, items, ours->second, "-", "-");
+                std::printf("%-46s %8d %14.1f %14s %8s\n", row.operation, items, ours->second, "-", "-");
                 continue;
             }
             const auto peer = reporter.times.find(std::string(row.peer) + suffix);
             if (peer == reporter.times.end())
                 continue;
-            std::printf("%-42s %8d %14.1f %14.1f %8.3f\n", row.operation, items, ours->second, peer->second,
+            std::printf("%-46s %8d %14.1f %14.1f %8.3f\n", row.operation, items, ours->second, peer->second,
                         ours->second / peer->second);
         }
+    }
+    for (int items : {1000, 10000, 100000}) {
+        const double memory = counter(items, "memory_per_file_byte");
+        if (memory >= 0)
+            std::printf("%-46s %8d %14s %14s %8.3f\n", "memory after load / file size", items, "-", "-", memory);
+    }
+    for (int items : {1000, 10000, 100000}) {
+        const double made = counter(items, "allocations_per_pair");
+        if (made >= 0)
+            std::printf("%-46s %8d %14s %14s %8.3f\n", "allocations of a load per pair", items, "-", "-", made);
     }
 }
 
@@ -498,7 +703,13 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(fileRead)->Name("file_read")->Apply(sizes);
 BENCHMARK(engineLoad)->Name("load")->Apply(sizes);
+BENCHMARK(fileReadTouched)->Name("file_read_touched")->Apply(sizes);
+BENCHMARK(engineLoadMemory)->Name("load_memory")->Apply(sizes);
+BENCHMARK(fileWriteSync)->Name("file_write_fsync")->Apply(sizes);
 BENCHMARK(engineSave)->Name("save")->Apply(sizes);
+BENCHMARK(engineSaveLoaded)->Name("save_loaded")->Apply(sizes);
+BENCHMARK(fileReadWrite)->Name("file_read_write")->Apply(sizes);
+BENCHMARK(engineAdd)->Name("add")->Apply(sizes);
 BENCHMARK(engineExact)->Name("exact")->Apply(sizes);
 BENCHMARK_CAPTURE(sqliteExact, full, false)->Name("sqlite_exact")->Apply(sizes);
 BENCHMARK_CAPTURE(sqliteExact, rows, true)->Name("sqlite_exact_rows")->Apply(sizes);

@@ -210,7 +210,16 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
             quit(2, QStringLiteral("My Dovid"),
                  tr("You must create a new user in order to proceed. The application will now close"));
     } else {
-        const QStringList users = Config(userDir->absolutePath() + QLatin1Char('/')).userList();
+        const Config config(userDir->absolutePath() + QLatin1Char('/'));
+        // A damaged file lists no user either, but the users are still there:
+        // their password hashes must stay, and no new user could be added to
+        // the file anyway.
+        if (!config.isReadable())
+            quit(2, QStringLiteral("My Dovid"),
+                 tr("The file \"%1\" cannot be read, so the users of the data root are not known. Every file is "
+                    "kept as it is. The application will now close.")
+                     .arg(QDir::toNativeSeparators(configXml.fileName())));
+        const QStringList users = config.userList();
         if (users.isEmpty()) {
             QFile::remove(PassMan::defaultPath());
             if (!askNewUser())
@@ -569,9 +578,30 @@ void MainWidget::performUserDel(QString user)
     }
 
     // There is no current user until one is chosen, so the list cannot be
-    // left without a choice.
-    while (!askUserList(&MainWidget::catchuserevent))
+    // left without a choice. The list refuses users whose folder is missing,
+    // so with only such users left a new user is the one way on; their
+    // entries and passwords stay.
+    for (;;) {
+        if (!anyUserFolder()) {
+            if (!askNewUser())
+                quit(2, QStringLiteral("My DOVID"),
+                     tr("You must create a new user in order to proceed. The application will now close"));
+            return;
+        }
+        if (askUserList(&MainWidget::catchuserevent))
+            return;
         userDir->setPath(rootPath);
+    }
+}
+
+bool MainWidget::anyUserFolder() const
+{
+    const QStringList users = Config(rootPath).userList();
+    for (const QString& user : users) {
+        if (QFileInfo(rootPath + user).isDir())
+            return true;
+    }
+    return false;
 }
 
 QStringList MainWidget::upcomingAppointments()

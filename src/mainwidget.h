@@ -85,6 +85,8 @@ private:
     bool askNewUser();
     bool askUserList(void (MainWidget::*chosen)(QString));
     void quit(int status, const QString& title, const QString& text);
+    // Whether a listed user of the data root has a folder to move into.
+    bool anyUserFolder() const;
 
     // Seams for the windows and dialogs that the main window opens; each
     // returns nothing or does nothing while its window is not in the program.

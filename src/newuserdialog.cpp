@@ -2,6 +2,7 @@
 
 #include "passman.h"
 #include "records/config.h"
+#include "records/savefile.h"
 #include "search-engine/engine.h"
 
 #include <QErrorMessage>
@@ -55,8 +56,11 @@ void NewUserDialog::config_user()
     name.replace(QLatin1Char(' '), QLatin1Char('_'));
     // The name becomes an element of "config.xml", which must stay readable.
     if (!Config::isValidUserName(name) || !isPlainFolderName(name)) {
-        tell(tr("This name cannot be used. A user name begins with a letter and holds only letters, digits, "
-                "blanks, \"_\", \"-\" and \".\"."));
+        // What an element name allows once blanks are "_" (letters and digits
+        // of any script; the parser reads one ":" as a prefix's end).
+        tell(tr("This name cannot be used. A user name begins with a letter, \"_\" or a blank, and then holds only "
+                "letters, digits, blanks, \"_\", \"-\", \".\" and at most one \":\", which a letter or \"_\" "
+                "must follow."));
         return;
     }
 
@@ -72,7 +76,7 @@ void NewUserDialog::config_user()
 
     const QString folder = root + name;
     const bool madeFolder = !QFileInfo::exists(folder);
-    if ((madeFolder && !QDir(rootPath).mkdir(name)) || !dir->cd(name)) {
+    if ((madeFolder && !QDir(rootPath).mkdir(name, ownerOnlyFolder)) || !dir->cd(name)) {
         config->deleteLater();
         tell(tr("The folder of the new user could not be made."));
         return;

@@ -68,6 +68,12 @@ QStringList Config::userList() const
     return users;
 }
 
+bool Config::isReadable() const
+{
+    QDomDocument doc;
+    return load(doc);
+}
+
 QString Config::getId(const QString& tag) const
 {
     QDomDocument doc;

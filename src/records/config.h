@@ -21,6 +21,9 @@ public:
 
     // The stored user names, in file order; empty when the file is unusable.
     QStringList userList() const;
+    // Whether "config.xml" can be read and parsed, so that an empty
+    // userList() really means that no user is listed.
+    bool isReadable() const;
     // The text of the counter `tag`; empty when missing or the file is unusable.
     QString getId(const QString& tag) const;
     void setId(const QString& tag, const QString& value);

@@ -19,6 +19,8 @@ const KindNames kKinds[] = {
     {"investigation", "/inv"}, {"surgery", "/sur"}, {"vaccine", "/vac"},  {"familyhistory", "/fam"},
 };
 const int kKindCount = int(sizeof(kKinds) / sizeof(kKinds[0]));
+// Every value of a 16-bit counter.
+const int kNumbers = 65536;
 } // namespace
 
 IdGen::IdGen(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
@@ -47,14 +49,20 @@ QString IdGen::generate(FileKind kind)
     const QString last = m_config->getId(counter);
     if (last.isEmpty())
         return QString();
-    const quint16 next = quint16(XmlStore::toUnsigned(last, 16) + 1);
-    const QString number = QString::number(next);
-
-    // Past 65535 the numbers come round again; never hand out a path that
-    // would overwrite an existing item.
-    const QString path = m_folder + QLatin1String(kKinds[index].prefix) + number + QStringLiteral(".xml");
-    if (QFileInfo::exists(path))
-        return QString();
+    // Past 65535 the numbers come round again, and a recreated "config.xml"
+    // starts them anew: numbers whose files exist are skipped, so that no
+    // item is overwritten and the kind is not stuck on one taken number.
+    quint16 next = quint16(XmlStore::toUnsigned(last, 16));
+    QString number;
+    QString path;
+    for (int tries = 0;; ++tries) {
+        if (tries == kNumbers)
+            return QString();
+        number = QString::number(++next);
+        path = m_folder + QLatin1String(kKinds[index].prefix) + number + QStringLiteral(".xml");
+        if (!QFileInfo::exists(path))
+            break;
+    }
 
     m_config->setId(counter, number);
     if (m_config->getId(counter) != number)

@@ -31,10 +31,11 @@ public:
     explicit IdGen(const QString& folder, QObject* parent = nullptr);
     ~IdGen() override;
 
-    // The path of a new item file of `kind`, advancing its counter. Empty,
+    // The path of a new item file of `kind`, advancing its counter to the
+    // first number after it whose file does not exist in the folder. Empty,
     // with nothing changed, when the counter cannot advance ("config.xml"
-    // unusable or without that counter) or the next number's file already
-    // exists; callers then save nothing.
+    // unusable or without that counter) or every number's file exists;
+    // callers then save nothing.
     QString generate(FileKind kind);
 
 private:

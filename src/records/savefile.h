@@ -5,10 +5,22 @@
 #include <QFileDevice>
 #include <QString>
 
+class QSaveFile;
+
 // Replaces the file at `path` with `bytes` in one step: the old file stays
 // whole unless every byte of the new one reached the disk. With `permissions`
-// set, the new file gets exactly those before any byte is written.
+// set, the new file gets exactly those before any byte is written; without,
+// a file that is there keeps its mode and a new one is its owner's alone
+// (read and write), since every file of the program holds health records.
 bool saveWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {});
+
+// Opens `file` for writing as saveWholeFile() does, with the same modes, for
+// savers that write their bytes piece by piece and commit themselves.
+bool openWholeFile(QSaveFile& file, QFileDevice::Permissions permissions = {});
+
+// The mode of the program's own folders: the owner's alone.
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 // Keeps `bytes`, the content of a file at `path` that could not be read, as
 // `path` + ".damaged" before the file is replaced. An earlier copy of other

@@ -3,6 +3,7 @@
 #include "records/savefile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 namespace
@@ -48,7 +49,41 @@ bool load(const QString& path, QDomDocument& doc)
 
 bool save(const QString& path, const QDomDocument& doc)
 {
-    return saveWholeFile(path, doc.toString(1).toUtf8());
+    // Filtering the whole text covers every element text and attribute of
+    // every kind of file at once; the characters dropped cannot be part of
+    // the markup the DOM writes around them.
+    return saveWholeFile(path, storable(doc.toString(1)).toUtf8());
+}
+
+QString storable(const QString& text)
+{
+    const auto allowed = [](char32_t c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+            || (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    const qsizetype size = text.size();
+    const QChar* const data = text.constData();
+    QString kept;
+    bool dropped = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = data[i].unicode();
+        qsizetype width = 1;
+        if (data[i].isHighSurrogate() && i + 1 < size && data[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(data[i], data[i + 1]);
+            width = 2;
+        }
+        // A surrogate standing alone keeps its own value, which is refused.
+        if (allowed(c)) {
+            if (dropped)
+                kept.append(data + i, width);
+        } else if (!dropped) {
+            dropped = true;
+            kept.reserve(size);
+            kept.append(data, i);
+        }
+        i += width - 1;
+    }
+    return dropped ? kept : text;
 }
 
 QDomElement appendText(QDomDocument& doc, QDomNode& parent, const QString& tag, const QString& text)
@@ -138,7 +173,13 @@ QString dateText(QDate date)
 
 QDate toDate(const QString& text)
 {
-    return QDate::fromString(text, Qt::TextDate);
+    const QDate english = QDate::fromString(text, Qt::TextDate);
+    if (english.isValid() || text.isEmpty())
+        return english;
+    // Files written under another language hold the system locale's short
+    // day and month names in the same order (QLocale() is the system's,
+    // since the program never sets another).
+    return QLocale().toDate(text, QStringLiteral("ddd MMM d yyyy"));
 }
 
 QString timeText(QTime time)

@@ -18,9 +18,16 @@ namespace XmlStore
 // Parses the file into `doc`; false, with `doc` untouched, when the file
 // cannot be opened or is not well-formed XML.
 bool load(const QString& path, QDomDocument& doc);
-// Replaces the file with `doc.toString(1)`. The old file stays whole unless
-// every byte of the new one was written.
+// Replaces the file with `doc.toString(1)`, less the characters that XML
+// cannot hold (see storable()). The old file stays whole unless every byte of
+// the new one was written.
 bool save(const QString& path, const QDomDocument& doc);
+
+// `text` without the characters that XML 1.0 does not allow anywhere in a
+// document: the controls other than tab, line feed and carriage return,
+// U+FFFE, U+FFFF and halves of surrogate pairs standing alone. The DOM
+// writes them as they are, and the parser then refuses the whole file.
+QString storable(const QString& text);
 
 // Appends <tag>text</tag> to `parent`; the text node is there even when empty.
 QDomElement appendText(QDomDocument& doc, QDomNode& parent, const QString& tag, const QString& text);
@@ -45,7 +52,9 @@ quint64 toUnsigned(const QString& text, int bits);
 // A signed decimal number; 0 when the text is not one that fits an int.
 int toInt(const QString& text);
 
+// Always the English names, whatever the locale.
 QString dateText(QDate date);
+// Reads the English form and the system locale's.
 QDate toDate(const QString& text);
 QString timeText(QTime time);
 QTime toTime(const QString& text);

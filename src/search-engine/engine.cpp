@@ -2,9 +2,7 @@
 
 #include "records/savefile.h"
 
-#include <QBuffer>
 #include <QByteArrayView>
-#include <QDataStream>
 #include <QFile>
 #include <QtEndian>
 #include <QSaveFile>
@@ -44,7 +42,7 @@ public:
             QString location;
             QString disease;
             quint8 type = 0;
-            if (!number(day) || !string(location) || !byte(type) || !string(disease))
+            if (!number(day) || !string(location) || !byte(type) || !diseaseName(disease))
                 return false;
             const qint32 julianDay = qint32(day);
             const QDate date = julianDay == 0 ? QDate() : QDate::fromJulianDay(julianDay);
@@ -116,7 +114,6 @@ private:
         return true;
     }
 
-    // Decodes into `text`, reusing its storage when nothing else shares it.
     static void decode(QByteArrayView raw, bool isNull, QString& text)
     {
         if (isNull) {
@@ -124,7 +121,10 @@ private:
         } else if (raw.isEmpty()) {
             text = QString(QLatin1String(""));
         } else {
-            text.resize(raw.size() / 2);
+            // A new string of exactly the size: growing an empty one with
+            // resize() leaves half as much room again unused, in every path
+            // of the index.
+            text = QString(raw.size() / 2, Qt::Uninitialized);
             qFromBigEndian<char16_t>(raw.data(), raw.size() / 2, text.data());
         }
     }
@@ -139,11 +139,105 @@ private:
         return true;
     }
 
+    // Disease names are few and come back all over the file, so the last
+    // ones met are kept and handed out again rather than made anew for
+    // every entry that carries one.
+    bool diseaseName(QString& text)
+    {
+        QByteArrayView raw;
+        bool isNull = false;
+        if (!stringBytes(raw, isNull))
+            return false;
+        if (isNull || raw.isEmpty()) {
+            decode(raw, isNull, text);
+            return true;
+        }
+        for (const Recent& recent : m_diseases) {
+            if (recent.raw == raw) {
+                text = recent.text;
+                return true;
+            }
+        }
+        decode(raw, isNull, text);
+        Recent& slot = m_diseases[m_nextDisease];
+        m_nextDisease = (m_nextDisease + 1) % kRecentDiseases;
+        slot.raw = raw.toByteArray();
+        slot.text = text;
+        return true;
+    }
+
+    struct Recent {
+        QByteArray raw;
+        QString text;
+    };
+    static constexpr int kRecentDiseases = 8;
+
     QIODevice& m_device;
     qint64 m_unread;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     QByteArray m_keyBytes;
+    Recent m_diseases[kRecentDiseases];
+    int m_nextDisease = 0;
+};
+
+// Writes index records in the form a version 12, big-endian QDataStream
+// gives them, into one reused piece of memory that goes to the file whenever
+// it fills: no copy of the whole file, and no stream call per field.
+class IndexWriter {
+public:
+    explicit IndexWriter(QIODevice& device) : m_device(device), m_piece(size_t(kPieceSize) + 1024) {}
+
+    void number(quint32 value)
+    {
+        qToBigEndian(value, room(4));
+        m_used += 4;
+    }
+
+    void byte(quint8 value)
+    {
+        *room(1) = char(value);
+        m_used += 1;
+    }
+
+    // A null string is the byte count FF FF FF FF alone; any other is its
+    // UTF-16 byte count and code units, big-endian.
+    void string(const QString& text)
+    {
+        if (text.isNull()) {
+            number(0xffffffffu);
+            return;
+        }
+        const qsizetype units = text.size();
+        number(quint32(units * 2));
+        qToBigEndian<char16_t>(text.utf16(), units, room(size_t(units) * 2));
+        m_used += size_t(units) * 2;
+    }
+
+    bool full() const { return m_used >= size_t(kPieceSize); }
+
+    bool flush()
+    {
+        const qint64 length = qint64(m_used);
+        m_used = 0;
+        return m_device.write(m_piece.data(), length) == length;
+    }
+
+private:
+    static constexpr qint64 kPieceSize = qint64(1) << 20;
+
+    // Space for `n` more bytes; the piece grows only for a string longer
+    // than it.
+    char* room(size_t n)
+    {
+        if (m_used + n > m_piece.size())
+            m_piece.resize(m_used + n);
+        return m_piece.data() + m_used;
+    }
+
+    QIODevice& m_device;
+    std::vector<char> m_piece;
+    size_t m_used = 0;
 };
 
 } // namespace
@@ -183,8 +277,7 @@ bool Engine::save()
     if (!m_damaged.isEmpty() && !keepDamagedFile())
         return false;
     QSaveFile file(m_path);
-    // Unbuffered for the same reason as in saveWholeFile().
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!openWholeFile(file))
         return false;
 
     // The file is written from the last pair back to the first, so that
@@ -195,28 +288,20 @@ bool Engine::save()
     for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
         pairs.push_back(it);
 
-    // Records are streamed into one reused piece of memory that goes to the
-    // file whenever it fills, rather than into a copy of the whole file.
-    constexpr qint64 pieceSize = qint64(1) << 20;
-    QByteArray piece;
-    QBuffer buffer(&piece);
-    buffer.open(QIODevice::WriteOnly);
-    QDataStream out(&buffer);
-    out.setVersion(QDataStream::Qt_4_6);
-    out.setByteOrder(QDataStream::BigEndian);
-    auto flush = [&]() {
-        const qint64 length = buffer.pos();
-        buffer.seek(0);
-        return file.write(piece.constData(), length) == length;
-    };
-
-    out << quint32(pairs.size());
+    IndexWriter writer(file);
+    writer.number(quint32(pairs.size()));
     for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
-        out << (*it).key() << (*it).value();
-        if (buffer.pos() >= pieceSize && !flush())
+        const IndexItem& entry = (*it).value();
+        writer.string((*it).key());
+        const QDate date = entry.date();
+        writer.number(quint32(qint32(date.isValid() ? date.toJulianDay() : 0)));
+        writer.string(entry.location());
+        writer.byte(entry.type());
+        writer.string(entry.disease());
+        if (writer.full() && !writer.flush())
             return false;
     }
-    if (out.status() != QDataStream::Ok || !flush() || !file.commit())
+    if (!writer.flush() || !file.commit())
         return false;
     m_damaged.clear();
     return true;

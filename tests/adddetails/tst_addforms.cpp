@@ -132,6 +132,7 @@ private slots:
     void noNewPathSavesNothing();
     void failedItemWriteAddsNoEntry();
     void failedIndexSaveKeepsNoItem();
+    void takenNumberIsSkipped();
     void resetRestoresInitialFields_data();
     void resetRestoresInitialFields();
     void numberFieldsRange_data();
@@ -411,24 +412,17 @@ void TestAddForms::blankTextIsSavedButNotIndexed()
 void TestAddForms::noNewPathSavesNothing_data()
 {
     QTest::addColumn<QByteArray>("config");
-    QTest::addColumn<bool>("nextFileExists");
-    QTest::newRow("next number's file exists") << QByteArray() << true;
-    QTest::newRow("config.xml not XML") << QByteArray("<config><id><drug>4</drug>") << false;
+    QTest::newRow("config.xml not XML") << QByteArray("<config><id><drug>4</drug>");
     QTest::newRow("no drug counter") << QByteArray(
-                                            "<config>\n <id>\n  <symptom>0</symptom>\n </id>\n <users/>\n</config>\n")
-                                     << false;
+        "<config>\n <id>\n  <symptom>0</symptom>\n </id>\n <users/>\n</config>\n");
 }
 
 void TestAddForms::noNewPathSavesNothing()
 {
     QFETCH(QByteArray, config);
-    QFETCH(bool, nextFileExists);
     TestHome home;
     const QString folder = makeUserFolder(home.dataRoot(), {{"drug", 4}});
-    if (!config.isEmpty())
-        QVERIFY(TestFiles::write(home.dataRoot() + "config.xml", config));
-    if (nextFileExists)
-        QVERIFY(TestFiles::write(folder + "/dru5.xml", "older item"));
+    QVERIFY(TestFiles::write(home.dataRoot() + "config.xml", config));
     const QByteArray configBefore = TestFiles::read(home.dataRoot() + "config.xml");
     const QStringList filesBefore = filesIn(folder);
 
@@ -441,8 +435,25 @@ void TestAddForms::noNewPathSavesNothing()
     QVERIFY(form.isVisible());
     QCOMPARE(filesIn(folder), filesBefore);
     QCOMPARE(TestFiles::read(home.dataRoot() + "config.xml"), configBefore);
-    if (nextFileExists)
-        QCOMPARE(TestFiles::read(folder + "/dru5.xml"), QByteArray("older item"));
+}
+
+// An item file already at the counter's next number stays as it is; the new
+// item takes the number after it.
+void TestAddForms::takenNumberIsSkipped()
+{
+    TestHome home;
+    const QString folder = makeUserFolder(home.dataRoot(), {{"drug", 4}});
+    QVERIFY(TestFiles::write(folder + "/dru5.xml", "older item"));
+
+    AddDrugWid form(folder);
+    form.show();
+    textLine(&form)->setText("Metformin");
+    clickSave(&form);
+
+    QCOMPARE(shownErrors(&form).size(), 0);
+    QCOMPARE(TestFiles::read(folder + "/dru5.xml"), QByteArray("older item"));
+    QVERIFY(TestFiles::read(folder + "/dru6.xml").contains("<name>Metformin</name>"));
+    QCOMPARE(counter(home.dataRoot(), "drug"), QString("6"));
 }
 
 void TestAddForms::failedItemWriteAddsNoEntry()

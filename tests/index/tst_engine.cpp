@@ -9,6 +9,8 @@
 #include "search-engine/engine.h"
 #include "testhome.h"
 
+#include <sys/stat.h>
+
 using IndexBytes::record;
 using IndexBytes::u32;
 
@@ -30,6 +32,8 @@ private slots:
     void badFileLoadsEmpty();
     void randomBytesLoadEmpty();
     void loadAgreesWithStreamReading();
+    void saveWritesEveryPairsRecord();
+    void manyDiseaseNamesLoad();
     void loadDropsUnsavedChangesKeepsFilter();
     void kindOutsideRangeSurvives();
 
@@ -46,6 +50,7 @@ private slots:
     void keysOfEntry();
 
     void createEmptiesFileOnly();
+    void newIndexIsOwnerOnly();
     void failedSaveKeepsOldFile();
     void saveWithoutFolderChangesNothing();
     void damagedFileKeptOnSave();
@@ -356,6 +361,70 @@ void TestEngine::loadAgreesWithStreamReading()
     QVERIFY(accepted < 350);
 }
 
+// Every pair comes out as its record, from the last pair of the index's own
+// order back to the first, whatever its strings hold: null and empty ones,
+// characters beyond 16 bits, kind bytes past the kinds, null dates, and a
+// text longer than the pieces in which a save is written.
+void TestEngine::saveWritesEveryPairsRecord()
+{
+    QRandomGenerator random(11);
+    const QStringList keys{"flu", "fever", QString::fromUtf8("ärger"), QString::fromUtf8("\U0001F637mask"), "x"};
+    const QStringList diseases{QString(), "", "asthma", QString::fromUtf8("Morbus \U0001D49C")};
+    Folder folder;
+    Engine engine(folder.home.dataRoot());
+    for (int i = 0; i < 3000; ++i) {
+        // Each entry once, under one key, so that keys() names its pair.
+        const QString location = i == 7 ? QString() : QStringLiteral("/u/item%1.xml").arg(i);
+        const QDate date = random.bounded(4) == 0 ? QDate() : QDate::fromJulianDay(random.bounded(1, 2500000));
+        QString disease = diseases[random.bounded(int(diseases.size()))];
+        if (i == 1234)
+            disease = QString(700000, QChar(0x20AC));
+        engine.addItem(keys[random.bounded(int(keys.size()))],
+                       IndexItem(date, location, quint8(random.bounded(256)), disease));
+    }
+    QVERIFY(engine.save());
+
+    const QList<IndexItem> order = everything(engine);
+    QCOMPARE(order.size(), 3000);
+    QByteArray expected = u32(3000);
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        const QList<QString> key = engine.keys(*it);
+        QCOMPARE(key.size(), 1);
+        expected += record(key.first(), *it);
+    }
+    const QByteArray saved = folder.bytes();
+    QCOMPARE(saved.size(), expected.size());
+    QVERIFY(saved == expected);
+}
+
+// More distinct disease names than a load keeps at hand, in no order, each
+// entry must still get its own.
+void TestEngine::manyDiseaseNamesLoad()
+{
+    QRandomGenerator random(5);
+    QByteArray bytes = u32(2000);
+    QList<IndexItem> written;
+    for (int i = 0; i < 2000; ++i) {
+        const int n = random.bounded(30);
+        const QString disease = n == 0 ? QString() : n == 1 ? QString("") : QStringLiteral("disease %1").arg(n);
+        written.append(IndexItem(kDay, QStringLiteral("/u/sym%1.xml").arg(i), 1, disease));
+        bytes += record("flu", written.last());
+    }
+    Folder folder;
+    QVERIFY(folder.write(bytes));
+    Engine engine(folder.home.dataRoot());
+    engine.load();
+    // A key's entries come back newest first, the reverse of the file.
+    const QList<IndexItem> found = engine.exactSearch("flu");
+    QCOMPARE(found.size(), written.size());
+    for (int i = 0; i < found.size(); ++i) {
+        const IndexItem& want = written[written.size() - 1 - i];
+        QCOMPARE(found[i], want);
+        QCOMPARE(found[i].disease(), want.disease());
+        QCOMPARE(found[i].disease().isNull(), want.disease().isNull());
+    }
+}
+
 void TestEngine::loadDropsUnsavedChangesKeepsFilter()
 {
     Folder folder;
@@ -594,6 +663,24 @@ void TestEngine::createEmptiesFileOnly()
     engine.save();
     QCOMPARE(folder.bytes(), u32(0));
     QVERIFY(!QFile::exists(folder.kept()));
+}
+
+void TestEngine::newIndexIsOwnerOnly()
+{
+    Folder folder;
+    const mode_t old = ::umask(022);
+    Engine created(folder.home.dataRoot());
+    created.create();
+    const int createdMode = TestFiles::mode(folder.index());
+    QFile::remove(folder.index());
+    Engine saved(folder.home.dataRoot());
+    saved.addItem("flu", item("sym1.xml", 1));
+    const bool ok = saved.save();
+    ::umask(old);
+
+    QCOMPARE(createdMode, 0600);
+    QVERIFY(ok);
+    QCOMPARE(TestFiles::mode(folder.index()), 0600);
 }
 
 void TestEngine::failedSaveKeepsOldFile()

@@ -31,6 +31,8 @@ private slots:
     void setIdOnCounterWithoutText();
     void nothingIsCached();
     void failedSaveKeepsTheFile();
+    void readable_data();
+    void readable();
 
 private:
     QString file() const { return m_home->dataRoot() + "config.xml"; }
@@ -279,6 +281,32 @@ void TestConfig::failedSaveKeepsTheFile()
     QCOMPARE(bytes(), before);
     QVERIFY(config.userList().isEmpty());
     QCOMPARE(config.getId("symptom"), QStringLiteral("0"));
+}
+
+void TestConfig::readable_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QStringList>("users");
+    QTest::newRow("no users") << QByteArray("<config><id/><users/></config>") << true << QStringList();
+    QTest::newRow("one user") << QByteArray("<config><id/><users><bob>/r/bob/</bob></users></config>") << true
+                              << QStringList{"bob"};
+    QTest::newRow("cut off") << QByteArray("<config><id/><users><bob>/r/b") << false << QStringList();
+    QTest::newRow("empty file") << QByteArray() << false << QStringList();
+    QTest::newRow("not XML") << QByteArray("<<garbage") << false << QStringList();
+}
+
+// An empty user list means "no user" only when the file could be read.
+void TestConfig::readable()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readable);
+    QFETCH(QStringList, users);
+    QVERIFY(TestFiles::write(file(), content));
+    const Config config(m_home->dataRoot());
+    QCOMPARE(config.isReadable(), readable);
+    QCOMPARE(config.userList(), users);
+    QCOMPARE(bytes(), content);
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

@@ -23,6 +23,8 @@ private slots:
     void counterArithmetic();
     void refusals_data();
     void refusals();
+    void takenNumbersAreSkipped_data();
+    void takenNumbersAreSkipped();
 
 private:
     QString root() const { return m_home->dataRoot(); }
@@ -145,6 +147,18 @@ void TestIdGen::counterArithmetic()
     QCOMPARE(Config(root()).getId("drug"), next);
 }
 
+namespace
+{
+// Item files (empty) for the numbers first to last - 1 of a prefix.
+void takeNumbers(const QString& prefix, int first, int last)
+{
+    for (int n = first; n < last; ++n) {
+        QFile file(prefix + QString::number(n) + ".xml");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+} // namespace
+
 void TestIdGen::refusals_data()
 {
     QTest::addColumn<QString>("setup");
@@ -153,9 +167,8 @@ void TestIdGen::refusals_data()
     QTest::newRow("counter element missing") << "no counter";
     QTest::newRow("counter without text") << "no text";
     QTest::newRow("config.xml cannot be written") << "unwritable";
-    QTest::newRow("next number's file exists") << "file exists";
-    QTest::newRow("wrapped onto an existing file") << "wrapped";
     QTest::newRow("kind out of range") << "bad kind";
+    QTest::newRow("every number's file exists") << "every number taken";
 }
 
 void TestIdGen::refusals()
@@ -172,12 +185,9 @@ void TestIdGen::refusals()
         QVERIFY(TestFiles::write(configFile(), "<config><id><drug>3</drug></id><users/></config>"));
     else if (setup == "no text")
         QVERIFY(TestFiles::write(configFile(), "<config><id><symptom></symptom></id><users/></config>"));
-    else if (setup == "file exists")
-        QVERIFY(TestFiles::write(user + "/sym1.xml", "<symptom/>"));
-    else if (setup == "wrapped") {
-        Config(root()).setId("symptom", "65535");
-        QVERIFY(TestFiles::write(user + "/sym0.xml", "<symptom/>"));
-    } else if (setup == "bad kind")
+    else if (setup == "every number taken")
+        takeNumbers(user + "/sym", 0, 65536);
+    else if (setup == "bad kind")
         kind = IdGen::FileKind(8);
 
     IdGen ids(user);
@@ -190,6 +200,44 @@ void TestIdGen::refusals()
     // Asking again changes nothing either: a refusal is not a step of the counter.
     QCOMPARE(ids.generate(kind), QString());
     QCOMPARE(TestFiles::read(configFile()), before);
+}
+
+void TestIdGen::takenNumbersAreSkipped_data()
+{
+    QTest::addColumn<QString>("stored");
+    // Item files exist for the numbers of [from, to) and [from2, to2).
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("from2");
+    QTest::addColumn<int>("to2");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("next number's file exists") << "0" << 1 << 2 << 0 << 0 << "2";
+    QTest::newRow("recreated config.xml") << "0" << 1 << 40 << 0 << 0 << "40";
+    QTest::newRow("a gap is taken") << "0" << 1 << 5 << 6 << 9 << "5";
+    QTest::newRow("wrapped onto an existing file") << "65535" << 0 << 3 << 0 << 0 << "3";
+    QTest::newRow("taken up to the last number") << "65000" << 65001 << 65536 << 0 << 0 << "0";
+    QTest::newRow("only the counter's own number is free") << "7" << 8 << 65536 << 0 << 7 << "7";
+}
+
+void TestIdGen::takenNumbersAreSkipped()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, from2);
+    QFETCH(int, to2);
+    QFETCH(QString, next);
+
+    const QString user = folder("Jane");
+    Config(root()).setId("symptom", stored);
+    takeNumbers(user + "/sym", from, to);
+    takeNumbers(user + "/sym", from2, to2);
+    const QStringList files = QDir(user).entryList(QDir::Files);
+
+    QCOMPARE(IdGen(user).generate(IdGen::Symptom), user + "/sym" + next + ".xml");
+    QCOMPARE(Config(root()).getId("symptom"), next);
+    QCOMPARE(QDir(user).entryList(QDir::Files), files);
 }
 
 QTEST_GUILESS_MAIN(TestIdGen)

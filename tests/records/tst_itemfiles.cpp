@@ -4,6 +4,7 @@
 #include "filesizelimit.h"
 #include "fileutil.h"
 #include "records/allergen.h"
+#include "records/appointment.h"
 #include "records/drug.h"
 #include "records/familyhistory.h"
 #include "records/investigation.h"
@@ -11,6 +12,7 @@
 #include "records/symptom.h"
 #include "records/vaccine.h"
 #include "records/xallergen.h"
+#include "records/xappointment.h"
 #include "records/xdrug.h"
 #include "records/xfamilyhistory.h"
 #include "records/xinvestigation.h"
@@ -46,6 +48,10 @@ private slots:
     void emptyRecordsReadBackEmpty();
     void textsReadBackExactly_data();
     void textsReadBackExactly();
+    void unstorableCharactersAreDropped_data();
+    void unstorableCharactersAreDropped();
+    void datesOfOtherLanguages_data();
+    void datesOfOtherLanguages();
 
     void allergenWrite_data();
     void allergenWrite();
@@ -294,6 +300,183 @@ void TestItemFiles::textsReadBackExactly()
     back.setName("previous");
     XDrug(&back, file).read();
     QCOMPARE(back.name(), read);
+}
+
+namespace
+{
+
+// Every text of a kind's record set to `text` (numbers and dates left at
+// their defaults), written, and read back into a fresh record: the texts read,
+// in a fixed order, or {"unreadable"} when the file did not read.
+QStringList textsThroughFile(const QString& kind, const QString& text, const QString& file)
+{
+    const QStringList unreadable{QStringLiteral("unreadable")};
+    if (kind == QLatin1String("vaccine")) {
+        Vaccine in;
+        in.setName(text);
+        XVaccine(&in, file).write();
+        Vaccine out;
+        return XVaccine(&out, file).read() ? QStringList{out.name()} : unreadable;
+    }
+    if (kind == QLatin1String("allergen")) {
+        Allergen in;
+        in.setName(text);
+        in.setType(0);
+        in.setDrugId(text);
+        XAllergen(&in, file).write();
+        Allergen out;
+        return XAllergen(&out, file).read() ? QStringList{out.name(), out.drugId()} : unreadable;
+    }
+    if (kind == QLatin1String("familyhistory")) {
+        FamilyHistory in;
+        in.setName(text);
+        XFamilyHistory(&in, file).write();
+        FamilyHistory out;
+        return XFamilyHistory(&out, file).read() ? QStringList{out.name()} : unreadable;
+    }
+    if (kind == QLatin1String("symptom")) {
+        Symptom in;
+        in.setDescription(text);
+        in.setCharacteristics(text);
+        in.addLink(text);
+        XSymptom(&in, file).write();
+        Symptom out;
+        return XSymptom(&out, file).read() ? QStringList{out.description(), out.characteristics()} + out.links()
+                                           : unreadable;
+    }
+    if (kind == QLatin1String("surgery")) {
+        Surgery in;
+        in.setDetails(text);
+        in.addLink(text);
+        XSurgery(&in, file).write();
+        Surgery out;
+        return XSurgery(&out, file).read() ? QStringList{out.details()} + out.links() : unreadable;
+    }
+    if (kind == QLatin1String("drug")) {
+        Drug in;
+        in.setName(text);
+        in.addLink(text);
+        XDrug(&in, file).write();
+        Drug out;
+        return XDrug(&out, file).read() ? QStringList{out.name()} + out.links() : unreadable;
+    }
+    if (kind == QLatin1String("investigation")) {
+        Investigation in;
+        in.setDetails(text);
+        in.setReport(text);
+        in.addLink(text);
+        XInvestigation(&in, file).write();
+        Investigation out;
+        return XInvestigation(&out, file).read() ? QStringList{out.details(), out.report()} + out.links()
+                                                 : unreadable;
+    }
+    Appointment in;
+    in.setName(text);
+    in.addSymptom(SymptomLink{text, QDate(2011, 1, 3), 4});
+    in.addDrug(DrugLink{text, 2, 5});
+    in.addSurgery(SurgeryLink{text});
+    in.addInvestigation(InvestigationLink{text});
+    XAppointment(&in, file).write();
+    Appointment out;
+    if (!XAppointment(&out, file).read() || out.symptoms().size() != 1 || out.drugs().size() != 1
+        || out.surgeries().size() != 1 || out.investigations().size() != 1)
+        return unreadable;
+    const SymptomLink symptom = out.symptoms().first();
+    const DrugLink drug = out.drugs().first();
+    // The link attributes must survive beside the texts.
+    if (symptom.date != QDate(2011, 1, 3) || symptom.duration != 4 || drug.dosage != 2 || drug.duration != 5)
+        return unreadable;
+    return {out.name(), symptom.file, drug.file, out.surgeries().first().file, out.investigations().first().file};
+}
+
+} // namespace
+
+void TestItemFiles::unstorableCharactersAreDropped_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read");
+
+    const QString a = QStringLiteral("A");
+    const QString b = QStringLiteral("B");
+    QTest::newRow("NUL") << a + QChar(0x0) + b << "AB";
+    QTest::newRow("U+0008") << a + QChar(0x8) + b << "AB";
+    QTest::newRow("vertical tab") << a + QChar(0xB) + b << "AB";
+    QTest::newRow("form feed") << a + QChar(0xC) + b << "AB";
+    QTest::newRow("U+000E") << a + QChar(0xE) + b << "AB";
+    QTest::newRow("U+001F") << a + QChar(0x1F) + b << "AB";
+    QTest::newRow("U+FFFE") << a + QChar(0xFFFE) + b << "AB";
+    QTest::newRow("U+FFFF") << a + QChar(0xFFFF) + b << "AB";
+    QTest::newRow("lone high surrogate") << a + QChar(0xD83D) + b << "AB";
+    QTest::newRow("lone low surrogate") << a + QChar(0xDE00) + b << "AB";
+    QTest::newRow("high surrogate at the end") << a + b + QChar(0xD83D) << "AB";
+    QTest::newRow("several") << QChar(0x1) + a + QChar(0x2) + QChar(0x3) + b + QChar(0x4) << "AB";
+    // What XML does allow stays as it is.
+    const QString face = QString::fromUtf16(u"A\U0001F600B");
+    QTest::newRow("surrogate pair") << face << face;
+    QTest::newRow("tab") << QStringLiteral("A\tB") << QStringLiteral("A\tB");
+    QTest::newRow("line feed") << QStringLiteral("A\nB") << QStringLiteral("A\nB");
+    QTest::newRow("U+FFFD") << a + QChar(0xFFFD) + b << a + QChar(0xFFFD) + b;
+    QTest::newRow("U+E000") << a + QChar(0xE000) + b << a + QChar(0xE000) + b;
+}
+
+void TestItemFiles::unstorableCharactersAreDropped()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+
+    for (const QString& kind : Samples::kinds()) {
+        const QStringList texts = textsThroughFile(kind, written, path(kind + ".xml"));
+        QVERIFY2(!texts.isEmpty() && texts != QStringList{"unreadable"}, qPrintable(kind));
+        for (const QString& text : texts)
+            QVERIFY2(text == read, qPrintable(kind));
+    }
+}
+
+void TestItemFiles::datesOfOtherLanguages_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QByteArray>("written");
+
+    const QDate jan3(2011, 1, 3);
+    const QDate jun17(2026, 6, 17);
+    QTest::newRow("German") << QLocale(QLocale::German) << "Mo. Jan. 3 2011" << jan3 << QByteArray("Mon Jan 3 2011");
+    QTest::newRow("French") << QLocale(QLocale::French) << "mer. juin 17 2026" << jun17
+                            << QByteArray("Wed Jun 17 2026");
+    QTest::newRow("English under German") << QLocale(QLocale::German) << "Mon Jan 3 2011" << jan3
+                                          << QByteArray("Mon Jan 3 2011");
+    QTest::newRow("English under English") << QLocale(QLocale::English) << "Wed Jun 17 2026" << jun17
+                                           << QByteArray("Wed Jun 17 2026");
+    QTest::newRow("another language's names") << QLocale(QLocale::English) << "Mo. Jan. 3 2011" << QDate()
+                                               << QByteArray();
+    QTest::newRow("empty") << QLocale(QLocale::German) << "" << QDate() << QByteArray();
+}
+
+// The day a file was written under, say, a German system still reads, and
+// the program goes on writing the English form.
+void TestItemFiles::datesOfOtherLanguages()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QFETCH(QByteArray, written);
+
+    const QString file = path("dru1.xml");
+    QVERIFY(TestFiles::write(file, "<drug>\n <date>" + text.toUtf8() + "</date>\n <name>Aspirin</name>\n"
+                                   " <duration>3</duration>\n <linkedto/>\n</drug>\n"));
+    const QLocale before;
+    QLocale::setDefault(locale);
+    Drug drug;
+    const bool read = XDrug(&drug, file).read();
+    const bool saved = XDrug(&drug, path("dru2.xml")).write();
+    QLocale::setDefault(before);
+
+    QVERIFY(read);
+    QCOMPARE(drug.date(), date);
+    QCOMPARE(drug.name(), QStringLiteral("Aspirin"));
+    QVERIFY(saved);
+    QVERIFY(TestFiles::read(path("dru2.xml")).contains("<date>" + written + "</date>"));
 }
 
 void TestItemFiles::allergenWrite_data()

@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include "fileutil.h"
+#include "records/drug.h"
 #include "records/linkeditem.h"
+#include "records/xdrug.h"
 #include "testhome.h"
 
 // Back-links written into the items on the far side of an appointment's
@@ -14,6 +16,7 @@ class TestLinkedItem : public QObject
 private slots:
     void addsBackLinkOnce();
     void removesEveryOccurrence();
+    void itemWithUnstorableTextKeepsItsData();
     void unreadableFileStaysAsItIs_data();
     void unreadableFileStaysAsItIs();
     void otherKindsAreRefused_data();
@@ -39,6 +42,29 @@ void TestLinkedItem::addsBackLinkOnce()
                                                "  <link>/data/root/Jane_Doe/app7.xml</link>\n"
                                                " </linkedto>\n"
                                                "</drug>\n"));
+}
+
+// A pasted control character in a name must not make the item file one that
+// the next back-link cannot read.
+void TestLinkedItem::itemWithUnstorableTextKeepsItsData()
+{
+    TestHome home;
+    const QString path = home.path("dru4.xml");
+    Drug drug;
+    drug.setName(QStringLiteral("A") + QChar(0xB) + QStringLiteral("B"));
+    drug.setDate(QDate(2011, 1, 3));
+    drug.setDuration(10);
+    drug.addLink("/r/u/app1.xml");
+    QVERIFY(XDrug(&drug, path).write());
+
+    QVERIFY(LinkedItem::addBackLink(LinkedItem::Drug, path, "/r/u/app2.xml"));
+
+    Drug back;
+    QVERIFY(XDrug(&back, path).read());
+    QCOMPARE(back.name(), QStringLiteral("AB"));
+    QCOMPARE(back.date(), QDate(2011, 1, 3));
+    QCOMPARE(back.duration(), quint16(10));
+    QCOMPARE(back.links(), (QStringList{"/r/u/app1.xml", "/r/u/app2.xml"}));
 }
 
 void TestLinkedItem::removesEveryOccurrence()

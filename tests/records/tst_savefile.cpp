@@ -7,6 +7,11 @@
 #include "testhome.h"
 
 #include "records/savefile.h"
+#include "records/drug.h"
+#include "records/config.h"
+#include "records/xdrug.h"
+
+#include <sys/stat.h>
 
 // Every stored file is replaced through saveWholeFile(): all or nothing.
 class TestSaveFile : public QObject
@@ -19,6 +24,8 @@ private slots:
     void failedWriteKeepsOldFile();
     void missingFolderWritesNothing();
     void permissionsAreSet();
+    void newFilesAreOwnerOnly();
+    void existingFileKeepsItsMode();
 };
 
 void TestSaveFile::replacesWholeFile()
@@ -73,6 +80,41 @@ void TestSaveFile::permissionsAreSet()
     QVERIFY(saveWholeFile(path, "new", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Health records are no business of the computer's other accounts, whatever
+// the umask would allow.
+void TestSaveFile::newFilesAreOwnerOnly()
+{
+    TestHome home;
+    const mode_t old = ::umask(022);
+    const QString plain = home.path("plain");
+    const QString item = home.path("root/alice/dru1.xml");
+    QVERIFY(QDir().mkpath(home.path("root/alice")));
+    const bool saved = saveWholeFile(plain, "x");
+    Drug drug;
+    drug.setName("Aspirin");
+    const bool written = XDrug(&drug, item).write();
+    Config config(home.dataRoot());
+    ::umask(old);
+
+    QVERIFY(saved);
+    QVERIFY(written);
+    QCOMPARE(TestFiles::mode(plain), 0600);
+    QCOMPARE(TestFiles::mode(item), 0600);
+    QCOMPARE(TestFiles::mode(home.dataRoot() + "config.xml"), 0600);
+}
+
+// A mode that the owner chose for a file stays through every save.
+void TestSaveFile::existingFileKeepsItsMode()
+{
+    TestHome home;
+    const QString path = home.path("shared");
+    QVERIFY(TestFiles::write(path, "old"));
+    QVERIFY(QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QVERIFY(saveWholeFile(path, "new"));
+    QCOMPARE(TestFiles::read(path), QByteArray("new"));
+    QCOMPARE(TestFiles::mode(path), 0640);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

@@ -99,6 +99,7 @@ void TestConfigDialog::choiceIsStoredWithFinalSlash()
     else
         QCOMPARE(bytes, expectedRoot.toUtf8());
     QCOMPARE(ConfigDialog::readRootPath(ConfigDialog::configFilePath()), expectedRoot);
+    QCOMPARE(TestFiles::mode(ConfigDialog::configFilePath()), 0600);
     QVERIFY(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 

@@ -43,6 +43,8 @@ private slots:
 
     void searchMergesRepeatedHits_data();
     void searchMergesRepeatedHits();
+    void exactHitsComeFirst_data();
+    void exactHitsComeFirst();
     void searchReadsTitlesByKind();
     void noHitLabelThenList();
     void emptySearchChangesNothing();
@@ -308,6 +310,41 @@ void TestMainWidget::searchMergesRepeatedHits()
     for (int i = 0; i < titles.size(); ++i)
         QVERIFY2(shows(hits.at(i), titles.at(i)), qPrintable(titles.at(i)));
     QCOMPARE(window->hits->size(), titles.size());
+}
+
+void TestMainWidget::exactHitsComeFirst_data()
+{
+    QTest::addColumn<bool>("exactAddedFirst");
+    QTest::newRow("exact hit added first") << true;
+    QTest::newRow("partial hit added first") << false;
+}
+
+// One item filed under the query word itself, another under a longer keyword
+// that holds it: the exact hit is listed before the partial one, whichever
+// was added first.
+void TestMainWidget::exactHitsComeFirst()
+{
+    QFETCH(bool, exactAddedFirst);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    QVERIFY(window);
+    const QString root = home.dataRoot();
+    const auto addExact = [&] { addItem(root, "bob", 7, "vac1.xml", "Flu jab", {"flu"}); };
+    const auto addPartial = [&] { addItem(root, "bob", 1, "sym1.xml", "Influenza", {"influenza"}); };
+    if (exactAddedFirst) {
+        addExact();
+        addPartial();
+    } else {
+        addPartial();
+        addExact();
+    }
+    window->engine->load();
+
+    search(*window, "flu");
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), 2);
+    QVERIFY(shows(hits.at(0), "Flu jab"));
+    QVERIFY(shows(hits.at(1), "Influenza"));
 }
 
 void TestMainWidget::searchReadsTitlesByKind()

@@ -10,6 +10,7 @@
 #include "fileutil.h"
 #include "mainwidget.h"
 #include "modalscript.h"
+#include "passman.h"
 #include "records/config.h"
 #include "shellfixture.h"
 #include "testhome.h"
@@ -25,9 +26,10 @@ private slots:
     void refusals_data();
     void refusals();
     void lastUserDeletedAndNoNewUser();
+    void selfDeletedOthersWithoutFolder();
 
 private:
-    static QStringList runChild(const QString& road, int* status);
+    static QStringList runChild(const QString& road, int* status, int timeout = 60000);
 };
 
 namespace {
@@ -36,7 +38,9 @@ const char* const noRoot = "no data root";
 const char* const noConfigXml = "no config.xml";
 const char* const noUsers = "no users";
 const char* const noChoice = "no choice";
+const char* const damagedConfigXml = "damaged config.xml";
 const char* const deleteLast = "delete last user";
+const char* const deleteSelfOthersWithoutFolder = "delete self, others without folder";
 
 void report(const QString& line)
 {
@@ -74,7 +78,7 @@ private:
 
 int runChildRoad(const QString& road)
 {
-    if (road == QLatin1String(deleteLast)) {
+    if (road == QLatin1String(deleteLast) || road == QLatin1String(deleteSelfOthersWithoutFolder)) {
         ModalScript script;
         script.then(ModalScript::chooseUser("alice"));
         MainWidget window;
@@ -107,13 +111,13 @@ int runChildRoad(const QString& road)
 
 } // namespace
 
-QStringList TestStartup::runChild(const QString& road, int* status)
+QStringList TestStartup::runChild(const QString& road, int* status, int timeout)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setProcessEnvironment(ShellFixture::childEnvironment());
     child.start(QCoreApplication::applicationFilePath(), {"--child", road});
-    if (!child.waitForFinished(60000)) {
+    if (!child.waitForFinished(timeout)) {
         child.kill();
         child.waitForFinished();
         *status = -1;
@@ -142,6 +146,11 @@ void TestStartup::refusals_data()
                             << QStringList{"UserListDialog | User List",
                                            "QMessageBox | My Dovid | You must choose a user in order to proceed. "
                                            "The application will close now"};
+    // Read but not parsed: the users are unknown, not gone.
+    QTest::newRow(damagedConfigXml) << damagedConfigXml << 2
+                                    << QStringList{"QMessageBox | My Dovid | The file \"<root>config.xml\" cannot be read, so the users of the data "
+                                                     "root are not known. Every file is kept as it is. The "
+                                                     "application will now close."};
 }
 
 void TestStartup::refusals()
@@ -162,10 +171,24 @@ void TestStartup::refusals()
     }
     if (road == QLatin1String(noChoice))
         ShellFixture::addUser(root, "alice", "apw");
+    QByteArray damaged;
+    if (road == QLatin1String(damagedConfigXml)) {
+        ShellFixture::addUser(root, "alice", "apw");
+        const QByteArray whole = TestFiles::read(root + "config.xml");
+        damaged = whole.left(whole.size() / 2);
+        QVERIFY(TestFiles::write(root + "config.xml", damaged));
+    }
+    for (QString& line : lines)
+        line.replace("<root>", root);
 
     int exitStatus = 0;
     QCOMPARE(runChild(road, &exitStatus), lines);
     QCOMPARE(exitStatus, status);
+    if (road == QLatin1String(damagedConfigXml)) {
+        QVERIFY(QFile::exists(ShellFixture::passwordFile()));
+        QCOMPARE(TestFiles::read(root + "config.xml"), damaged);
+        QVERIFY(QFileInfo(root + "alice").isDir());
+    }
     if (road == QLatin1String(noRoot))
         QVERIFY(!QFile::exists(ConfigDialog::configFilePath()));
 }
@@ -185,6 +208,31 @@ void TestStartup::lastUserDeletedAndNoNewUser()
     QCOMPARE(exitStatus, 2);
     QVERIFY(!QFile::exists(root + "alice"));
     QCOMPARE(Config(root).userList(), QStringList());
+}
+
+// The user list refuses a user without a folder; with only such users left
+// after deleting oneself, the list must not be the only way on.
+void TestStartup::selfDeletedOthersWithoutFolder()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "alice", "apw");
+    ShellFixture::addUser(root, "bob", "bpw");
+    QVERIFY(QDir(root + "bob").removeRecursively());
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    int exitStatus = 0;
+    const QStringList lines = runChild(deleteSelfOthersWithoutFolder, &exitStatus, 20000);
+    QCOMPARE(lines, (QStringList{"started as My DOVID -- alice", "NewUserDialog | Add New User", "password file: yes",
+                                 "QMessageBox | My DOVID | You must create a new user in order to proceed. The "
+                                 "application will now close"}));
+    QCOMPARE(exitStatus, 2);
+    QVERIFY(!QFile::exists(root + "alice"));
+    // Bob is still listed and keeps his password.
+    QCOMPARE(Config(root).userList(), QStringList{"bob"});
+    PassMan passwords(ShellFixture::passwordFile());
+    passwords.load();
+    QVERIFY(passwords.checkPassword("bob", "bpw"));
 }
 
 int main(int argc, char** argv)

@@ -9,6 +9,9 @@ namespace TestFiles {
 QByteArray read(const QString& path);
 // Writes `bytes` as the whole file, making its folder; false on any failure.
 bool write(const QString& path, const QByteArray& bytes);
+// The permission bits of a file or folder (st_mode & 07777); -1 when it is
+// not there.
+int mode(const QString& path);
 // A file of tests/data.
 QString dataPath(const QString& name);
 // Parses hex digits, ignoring white space: "00 01 ff" -> {0x00, 0x01, 0xff}.

@@ -17,12 +17,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace DialogDriver;
 
 namespace
 {
 
 const QString kEmptyFields = QStringLiteral("You should enter the username and password.");
+const QString kNameRule = QStringLiteral(
+    "This name cannot be used. A user name begins with a letter, \"_\" or a blank, and then holds only letters, "
+    "digits, blanks, \"_\", \"-\", \".\" and at most one \":\", which a letter or \"_\" must follow.");
 
 // What a dialog's signal carried and where the lent folder stood meanwhile.
 struct Signalled {
@@ -154,6 +159,7 @@ private slots:
     void createUser_data();
     void createUser();
     void secondUserAppended();
+    void newUserIsOwnerOnly();
     void emptyFields_data();
     void emptyFields();
     void refusedName_data();
@@ -207,6 +213,15 @@ void TestUserDialogs::createUser_data()
     QTest::newRow("digits and dots after a letter") << "amy.2-x"
                                                     << "amy.2-x"
                                                     << "x";
+    QTest::newRow("leading blank") << " lead"
+                                   << "_lead"
+                                   << "pw";
+    QTest::newRow("one colon") << "a:b"
+                               << "a:b"
+                               << "pw";
+    QTest::newRow("blank after the colon") << "dr: who"
+                                           << "dr:_who"
+                                           << "pw";
     QTest::newRow("non-ASCII letters") << QString::fromUtf8("Zo\u00eb \u00c9mile")
                                        << QString::fromUtf8("Zo\u00eb_\u00c9mile") << QString::fromUtf8("p\u00e4ss");
 }
@@ -269,6 +284,21 @@ void TestUserDialogs::secondUserAppended()
              TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass")));
 }
 
+void TestUserDialogs::newUserIsOwnerOnly()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    QDir dir(root);
+    const mode_t old = ::umask(022);
+    const int result = runNewUser(&dir, "bob", "secret");
+    ::umask(old);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(TestFiles::mode(root + "bob"), 0700);
+    QCOMPARE(TestFiles::mode(root + "bob/index"), 0600);
+    QCOMPARE(TestFiles::mode(root + "config.xml"), 0600);
+    QCOMPARE(TestFiles::mode(PassMan::defaultPath()), 0600);
+}
+
 void TestUserDialogs::emptyFields_data()
 {
     QTest::addColumn<QString>("name");
@@ -313,6 +343,11 @@ void TestUserDialogs::refusedName_data()
     QTest::newRow("tab") << "a\tb";
     QTest::newRow("leading hyphen") << "-bob";
     QTest::newRow("element break") << "a/><b";
+    QTest::newRow("exclamation mark") << "a!";
+    QTest::newRow("leading colon") << ":a";
+    QTest::newRow("trailing colon") << "a:";
+    QTest::newRow("two colons") << "a:b:c";
+    QTest::newRow("digit after the colon") << "a:1";
 }
 
 void TestUserDialogs::refusedName()
@@ -326,6 +361,7 @@ void TestUserDialogs::refusedName()
     checkRefused(result, errors, seen, dir, home.dataRoot());
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(errors, QStringList{kNameRule});
     // Nothing made, inside the data root or beside it.
     QCOMPARE(contents(home.home()), QStringList{"root"});
 }
