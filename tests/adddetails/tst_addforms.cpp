@@ -501,7 +501,7 @@ void TestAddForms::failedIndexSaveKeepsNoItem()
     }
 
     QCOMPARE(counter(home.dataRoot(), "drug"), QString("1"));
-    QCOMPARE(shownErrors(&form).size(), 1);
+    QCOMPARE(shownErrors(&form), QStringList{"The item was not saved: the keyword index could not be written."});
     QVERIFY(form.isVisible());
     QCOMPARE(filesIn(folder), QStringList{"index"});
     QCOMPARE(TestFiles::read(folder + "/index"), index);
