@@ -2,7 +2,8 @@
 // must not crash; a file that ends early or holds what the stream cannot read
 // loads as no user at all, and a sound one loads every name with its hash.
 // Saving what was loaded shows it: the saved file lists the same names, each
-// once, highest name first, each with a hash that the file gave that name.
+// once, highest name first, each with a hash that the file gave that name;
+// a damaged file's bytes are kept beside the new one.
 
 #include "fuzzsupport.h"
 
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!expected) {
         FUZZ_CHECK(written->isEmpty());
+        // The damaged bytes are not lost: they stand beside the new file.
+        FUZZ_CHECK(input.isEmpty() || Fuzz::readFile(path + QStringLiteral(".damaged")) == input);
         return 0;
     }
     // Every name of the file once, in descending order (a null and an empty

@@ -50,7 +50,8 @@ void PassMan::load()
             writeSecretFile(path, QByteArray());
         return;
     }
-    QDataStream in(&file);
+    const QByteArray bytes = file.readAll();
+    QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_4_6);
     quint32 count = 0;
     in >> count;
@@ -62,15 +63,21 @@ void PassMan::load()
         if (in.status() == QDataStream::Ok)
             read.insert(name, stored);
     }
-    // A damaged file trusts none of its entries.
-    if (in.status() == QDataStream::Ok)
+    // A damaged file trusts none of its entries, but its bytes are kept for
+    // the next save to put aside: they may still hold every user's hash.
+    if (in.status() == QDataStream::Ok) {
         map = read;
-    else
+        damaged.clear();
+    } else {
         map.clear();
+        damaged = bytes;
+    }
 }
 
 bool PassMan::save()
 {
+    if (!damaged.isEmpty() && !keepDamagedCopy(path, damaged))
+        return false;
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_4_6);
@@ -80,7 +87,10 @@ bool PassMan::save()
         --it;
         out << it.key() << it.value();
     }
-    return writeSecretFile(path, bytes);
+    if (!writeSecretFile(path, bytes))
+        return false;
+    damaged.clear();
+    return true;
 }
 
 void PassMan::addUser(QString user, QString password)

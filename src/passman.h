@@ -21,8 +21,11 @@ public:
     // The stored form of a password's hash for a user: 40 lower-case hex digits.
     static QByteArray hash(const QString& user, const QString& password);
 
+    // A file that cannot be read gives no users; its bytes are then put
+    // beside it as ".damaged" (or ".damaged.N") by the next save.
     void load();
-    // False when the file could not be written whole; the old file then stays.
+    // False when the file could not be written whole, or the bytes of a
+    // damaged file could not be kept; the old file then stays.
     bool save();
     void addUser(QString user, QString password);
     bool removeUser(QString user);
@@ -31,6 +34,8 @@ public:
 private:
     QString path;
     QMap<QString, QByteArray> map;
+    // What the last load could not read, kept until a save has put it aside.
+    QByteArray damaged;
 };
 
 #endif

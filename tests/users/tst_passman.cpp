@@ -49,6 +49,7 @@ private slots:
     void removeUser();
     void damagedFileGivesEmptyMap_data();
     void damagedFileGivesEmptyMap();
+    void damagedFileStaysWhenItCannotBeKept();
     void trailingBytesIgnored();
     void unopenableFileLeavesMapAlone();
     void failedSaveKeepsOldFile();
@@ -260,6 +261,27 @@ void TestPassMan::damagedFileGivesEmptyMap()
     QVERIFY(!pass.checkPassword("alice", "Pa55 w0rd"));
     QVERIFY(pass.save());
     QCOMPARE(TestFiles::read(PassMan::defaultPath()), TestFiles::hex("00000000"));
+    // The damaged bytes may still hold every hash: they are kept beside it,
+    // readable by the owner alone.
+    const QString kept = PassMan::defaultPath() + ".damaged";
+    QCOMPARE(TestFiles::read(kept), bytes);
+    QCOMPARE(TestFiles::mode(kept), 0600);
+}
+
+void TestPassMan::damagedFileStaysWhenItCannotBeKept()
+{
+    TestHome home;
+    const QByteArray damaged = bobAndAlice().left(bobAndAlice().size() - 1);
+    QVERIFY(TestFiles::write(PassMan::defaultPath(), damaged));
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    pass.addUser("carol", "x");
+    {
+        FileSizeLimit limit(50);
+        QVERIFY(!pass.save());
+    }
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), damaged);
+    QVERIFY(!QFileInfo::exists(PassMan::defaultPath() + ".damaged"));
 }
 
 void TestPassMan::trailingBytesIgnored()
