@@ -88,8 +88,7 @@ private:
     // Whether a listed user of the data root has a folder to move into.
     bool anyUserFolder() const;
 
-    // Seams for the windows and dialogs that the main window opens; each
-    // returns nothing or does nothing while its window is not in the program.
+    // The windows and dialogs that the main window opens, one function each.
     QWidget* buildAppointmentPanel(const QStringList& paths);
     QWidget* buildDisplayView(const QString& loc, ItemButton::ItemType type);
     QWidget* buildEditWindow(const IndexItem& item);
