@@ -36,6 +36,7 @@ private slots:
     void closingByTheUserTakesNoPicture();
     void focusKeyColoursTheFrameAndLocks();
     void focusKeyWhileCapturingLeavesTheLock();
+    void newWindowForgetsAPictureThatNeverCame();
     void firstFocusPressStartsTheViewfinder();
     void closingTheCoverClosesTheWindow();
     void closedCoverAtStartAsksToOpenIt();
@@ -254,6 +255,18 @@ void TestStillCam::focusKeyWhileCapturingLeavesTheLock()
     QTRY_COMPARE(pixel(camera, 375, 165), QColor(Qt::white).rgb());
     QVERIFY(manager->isFocusLocked());
     StillCam::capturing = false;
+}
+
+void TestStillCam::newWindowForgetsAPictureThatNeverCame()
+{
+    QVERIFY(device.start());
+    // An earlier window was asked for a picture that never came (its camera
+    // did not run) and was closed: the next window's focus key still locks.
+    StillCam::capturing = true;
+    StillCam* camera = openCamera("stale.jpg");
+    QVERIFY(!StillCam::capturing);
+    QVERIFY(device.setFocusKey(true));
+    QTRY_VERIFY(managerOf(camera)->isFocusLocked());
 }
 
 void TestStillCam::firstFocusPressStartsTheViewfinder()
