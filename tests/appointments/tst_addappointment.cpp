@@ -69,6 +69,7 @@ private slots:
     void emptyNameRefused();
     void saveWithLinks();
     void saveWithoutLinksTouchesNoItem();
+    void blankNameSavedUnderNoKeyword();
     void twoOnOneDate();
     void symptomLinkedTwice_data();
     void symptomLinkedTwice();
@@ -181,6 +182,32 @@ void TestAddAppointment::saveWithoutLinksTouchesNoItem()
     // The user's first appointment starts the map with a count of 1.
     QCOMPARE(TestFiles::read(folder + "/appoint_list").left(4), TestFiles::hex("00000001"));
     QCOMPARE(mapOf(folder).values(tomorrowNoon.date()), QStringList{folder + "/app1.xml"});
+}
+
+void TestAddAppointment::blankNameSavedUnderNoKeyword()
+{
+    TestHome home;
+    const QString folder = makeUserFolder(home.dataRoot());
+    // Another item in the index, so that the index file is there to read.
+    addItem(folder, 1, "sym1.xml", "Headache");
+    QPointer<AddAppointmentWid> form = openForm(folder);
+    nameLine(form)->setText("   ");
+    setWhen(form, tomorrowNoon);
+    QVERIFY(tap(form, "Add"));
+    settle();
+    QVERIFY(form.isNull());
+
+    const QString path = folder + "/app1.xml";
+    // The parser drops a text of blanks only, so the name is looked for in
+    // the file's bytes.
+    QVERIFY(TestFiles::read(path).contains("<name>   </name>"));
+    QCOMPARE(mapOf(folder).values(tomorrowNoon.date()), QStringList{path});
+    bool ok = false;
+    const QList<IndexPair> pairs = readIndexFile(folder + "/index", &ok);
+    QVERIFY(ok);
+    QVERIFY(!pairs.isEmpty());
+    for (const IndexPair& pair : pairs)
+        QVERIFY2(pair.location != path, qPrintable(pair.key));
 }
 
 void TestAddAppointment::twoOnOneDate()

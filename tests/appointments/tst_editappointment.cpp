@@ -132,6 +132,7 @@ private slots:
     void emptyNameRefused();
     void unchangedNameRefiledWithNewDate();
     void renameMovesKeywordsOnly();
+    void blankNameSavedUnderNoKeyword();
     void deletedLinkLosesBackLink();
     void keptLinkMovesToEndOfBackLinks();
     void addedThenDeletedLinkLeavesItemAlone();
@@ -215,6 +216,27 @@ void TestEditAppointment::renameMovesKeywordsOnly()
     bool ok = false;
     QCOMPARE(pairsOf(readIndexFile(saved.folder + "/index", &ok), "grace").size(), 1);
     QCOMPARE(readAppointment(saved.path)->name(), QString("Ada Lovelace"));
+}
+
+void TestEditAppointment::blankNameSavedUnderNoKeyword()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    nameLine(form)->setText("  ");
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QVERIFY(form.isNull());
+
+    // The parser drops a text of blanks only, so the name is looked for in
+    // the file's bytes.
+    QVERIFY(TestFiles::read(saved.path).contains("<name>  </name>"));
+    bool ok = false;
+    const QList<IndexPair> pairs = readIndexFile(saved.folder + "/index", &ok);
+    QVERIFY(ok);
+    QVERIFY(!pairs.isEmpty());
+    for (const IndexPair& pair : pairs)
+        QVERIFY2(pair.location != saved.path, qPrintable(pair.key));
 }
 
 void TestEditAppointment::deletedLinkLosesBackLink()
