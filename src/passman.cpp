@@ -44,10 +44,13 @@ QByteArray PassMan::hash(const QString& user, const QString& password)
 
 void PassMan::load()
 {
+    unreadable = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (!file.exists())
             writeSecretFile(path, QByteArray());
+        else
+            unreadable = true;
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -76,7 +79,9 @@ void PassMan::load()
 
 bool PassMan::save()
 {
-    if (!damaged.isEmpty() && !keepDamagedCopy(path, damaged))
+    // A file that is there but could not be read holds hashes that this
+    // object never saw; it is never replaced.
+    if (unreadable || (!damaged.isEmpty() && !keepDamagedCopy(path, damaged)))
         return false;
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);

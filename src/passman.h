@@ -24,8 +24,9 @@ public:
     // A file that cannot be read gives no users; its bytes are then put
     // beside it as ".damaged" (or ".damaged.N") by the next save.
     void load();
-    // False when the file could not be written whole, or the bytes of a
-    // damaged file could not be kept; the old file then stays.
+    // False when the file could not be written whole, the bytes of a damaged
+    // file could not be kept, or the last load could not open the file; the
+    // old file then stays.
     bool save();
     void addUser(QString user, QString password);
     bool removeUser(QString user);
@@ -36,6 +37,8 @@ private:
     QMap<QString, QByteArray> map;
     // What the last load could not read, kept until a save has put it aside.
     QByteArray damaged;
+    // The last load found a file that it could not open.
+    bool unreadable = false;
 };
 
 #endif

@@ -96,9 +96,12 @@ bool AppointmentMap::load()
 {
     m_map.clear();
     m_damaged.clear();
+    m_unreadable = false;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_unreadable = file.exists();
         return false;
+    }
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return false;
@@ -117,6 +120,10 @@ void AppointmentMap::insert(QDate date, const QString& file)
 
 bool AppointmentMap::save()
 {
+    // A file that is there but could not be read may hold every pair; it is
+    // never replaced by what this map holds.
+    if (m_unreadable)
+        return false;
     if (!m_damaged.isEmpty() && !keepDamagedCopy(m_path, m_damaged))
         return false;
     if (!saveWholeFile(m_path, toBytes(m_map)))

@@ -30,14 +30,17 @@ public:
 
     // Replaces the map with the file's. A missing file gives an empty map; so
     // does one that breaks off anywhere, whose bytes are then kept for save()
-    // to put aside. False unless the file was read whole.
+    // to put aside. A file that is there but does not open gives an empty
+    // map too, and save() then refuses to replace it. False unless the file
+    // was read whole.
     bool load();
     const QMultiMap<QDate, QString>& map() const { return m_map; }
     // One more pair, placed before the pairs already held for that date.
     void insert(QDate date, const QString& file);
     // Rewrites the file with the whole map. The bytes of a file that load()
     // could not take whole are first kept beside it as "appoint_list.damaged"
-    // (see keepDamagedCopy()); when they cannot be kept, nothing is written.
+    // (see keepDamagedCopy()); when they cannot be kept, or the file could not
+    // be opened, nothing is written.
     // True when the new file is in place; a failed save leaves the old file
     // whole.
     bool save();
@@ -63,6 +66,9 @@ private:
     // The bytes of a file that the last load could not take whole, kept until
     // a save has put them beside the new file.
     QByteArray m_damaged;
+    // The last load found a file that it could not open; saves are refused
+    // until a load reads it.
+    bool m_unreadable = false;
 };
 
 #endif

@@ -256,9 +256,14 @@ void Engine::load()
 {
     m_index.clear();
     m_damaged.clear();
+    m_unreadable = false;
 
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() == 0)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_unreadable = file.exists();
+        return;
+    }
+    if (file.size() == 0)
         return;
 
     QMultiHash<QString, IndexItem> index;
@@ -274,6 +279,10 @@ void Engine::load()
 
 bool Engine::save()
 {
+    // A file that is there but could not be read may hold every entry; it is
+    // never replaced by what this engine holds.
+    if (m_unreadable)
+        return false;
     if (!m_damaged.isEmpty() && !keepDamagedFile())
         return false;
     QSaveFile file(m_path);

@@ -29,7 +29,8 @@ public:
     // Rewrites the file with the whole index in memory. The bytes of a file
     // that failed to load are first kept beside it as "index.damaged" (or
     // "index.damaged.N" when that name holds other bytes); when they cannot
-    // be kept, nothing is written. True when the new file is in place.
+    // be kept, or the last load could not open the file, nothing is written.
+    // True when the new file is in place.
     bool save();
 
     // One more pair, even when an equal one is present already.
@@ -59,6 +60,9 @@ private:
     // The bytes of a file that the last load could not read, kept until a
     // save has put them beside the new file.
     QByteArray m_damaged;
+    // The last load found a file that it could not open; saves are refused
+    // until a load reads it.
+    bool m_unreadable = false;
 };
 
 #endif
