@@ -23,6 +23,7 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void chooseUserAndSearch();
     void addSearchAndOpen();
     void renameThenDeleteDrug();
@@ -119,10 +120,15 @@ QStringList runDriven(const TestHome& home, const QString& display, const QMap<Q
 
 } // namespace
 
-void TestEndToEnd::chooseUserAndSearch()
+// Every road runs the program on a virtual X server of its own.
+void TestEndToEnd::init()
 {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
         QSKIP("Xvfb is not installed");
+}
+
+void TestEndToEnd::chooseUserAndSearch()
+{
     TestHome home;
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "alice", "apw");
@@ -178,8 +184,6 @@ void TestEndToEnd::chooseUserAndSearch()
 // opens its view with the values typed into the form.
 void TestEndToEnd::addSearchAndOpen()
 {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        QSKIP("Xvfb is not installed");
     TestHome home;
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "bob", "bpw");
@@ -217,8 +221,6 @@ void TestEndToEnd::addSearchAndOpen()
 // the deletion nothing does, and its file is gone.
 void TestEndToEnd::renameThenDeleteDrug()
 {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        QSKIP("Xvfb is not installed");
     TestHome home;
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "bob", "bpw");
@@ -249,8 +251,6 @@ void TestEndToEnd::renameThenDeleteDrug()
 // search, and the filter narrows the search to symptoms.
 void TestEndToEnd::linkDiseaseThenFilter()
 {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        QSKIP("Xvfb is not installed");
     TestHome home;
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "bob", "bpw");
@@ -300,8 +300,6 @@ void TestEndToEnd::linkDiseaseThenFilter()
 // the program's own forms; after a restart the appointment is in the panel.
 void TestEndToEnd::appointmentShowsAfterRestart()
 {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        QSKIP("Xvfb is not installed");
     TestHome home;
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "bob", "bpw");
@@ -343,8 +341,6 @@ void TestEndToEnd::appointmentShowsAfterRestart()
 // taken.
 void TestEndToEnd::photographAnInvestigation()
 {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        QSKIP("Xvfb is not installed");
     TestHome home;
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "bob", "bpw");
@@ -375,7 +371,7 @@ void TestEndToEnd::photographAnInvestigation()
     env.insert("GST_REGISTRY", DOVID_GST_REGISTRY);
     env.insert("DOVID_DRIVER_USER", "bob");
     env.insert("DOVID_DRIVER_PASSWORD", "bpw");
-        env.insert("DOVID_DRIVER_PHOTOGRAPH", "xray chest");
+    env.insert("DOVID_DRIVER_PHOTOGRAPH", "xray chest");
     env.insert("DOVID_DRIVER_QUERY", "xray");
     env.insert("DOVID_DRIVER_REPORT", report);
     env.insert("DOVID_DRIVER_PROGRESS", progress);
