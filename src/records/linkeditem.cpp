@@ -36,14 +36,26 @@ bool changeBackLinks(int kind, const QString& item, Change change)
 
 } // namespace
 
-bool addBackLink(int kind, const QString& item, const QString& appointment)
+bool addBackLink(int kind, const QString& item, const QString& appointment, bool* read)
 {
-    return changeBackLinks(kind, item, [&](auto& record) { record.addLink(appointment); });
+    if (read)
+        *read = false;
+    return changeBackLinks(kind, item, [&](auto& record) {
+        if (read)
+            *read = true;
+        record.addLink(appointment);
+    });
 }
 
-bool removeBackLink(int kind, const QString& item, const QString& appointment)
+bool removeBackLink(int kind, const QString& item, const QString& appointment, bool* read)
 {
-    return changeBackLinks(kind, item, [&](auto& record) { record.removeLink(appointment); });
+    if (read)
+        *read = false;
+    return changeBackLinks(kind, item, [&](auto& record) {
+        if (read)
+            *read = true;
+        record.removeLink(appointment);
+    });
 }
 
 } // namespace LinkedItem

@@ -30,11 +30,13 @@ enum LinkedKind { Symptom = 1, Drug = 3, Investigation = 4, Surgery = 5 };
 
 // Adds `appointment` to the back-links of the item of `kind` at `item`
 // (once: a path already there stays where it is). False when the item file
-// could not be read or written, or `kind` is not a linked kind.
-bool addBackLink(int kind, const QString& item, const QString& appointment);
+// could not be read or written, or `kind` is not a linked kind. With `read`
+// given, it tells the two failures apart: true once the item was read, so a
+// false result then means that the new file could not be written.
+bool addBackLink(int kind, const QString& item, const QString& appointment, bool* read = nullptr);
 // Removes every occurrence of `appointment` from the item's back-links; false
-// as for addBackLink.
-bool removeBackLink(int kind, const QString& item, const QString& appointment);
+// and `read` as for addBackLink.
+bool removeBackLink(int kind, const QString& item, const QString& appointment, bool* read = nullptr);
 
 } // namespace LinkedItem
 

@@ -38,4 +38,28 @@ bool refile(const QString& directory, const IndexItem& oldEntry, const QString& 
     return engine.save();
 }
 
+bool refileItem(const QString& directory, const QString& oldKeywordText, const IndexItem& entry,
+                const QString& newKeywordText)
+{
+    Engine engine(directory);
+    engine.load();
+    QString disease = entry.disease();
+    bool diseaseFound = false;
+    for (const QString& key : keywords(oldKeywordText)) {
+        for (const IndexItem& stored : engine.exactSearch(key)) {
+            if (stored.location() != entry.location())
+                continue;
+            if (!diseaseFound && !stored.disease().isEmpty()) {
+                disease = stored.disease();
+                diseaseFound = true;
+            }
+            engine.removeItem(key, stored);
+        }
+    }
+    const IndexItem filed(entry.date(), entry.location(), entry.type(), disease);
+    for (const QString& key : keywords(newKeywordText))
+        engine.addItem(key, filed);
+    return engine.save();
+}
+
 } // namespace IndexFiling

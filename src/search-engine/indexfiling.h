@@ -24,6 +24,16 @@ bool file(const QString& directory, const IndexItem& entry, const QString& keywo
 bool refile(const QString& directory, const IndexItem& oldEntry, const QString& oldKeywordText,
             const IndexItem& newEntry, const QString& newKeywordText);
 
+// Moves an edited item, the one at entry.location(), in the index as it is
+// now: removes the item's pairs under the keywords of `oldKeywordText`,
+// whatever their date and disease (a disease may have been linked, or
+// another window may have re-filed the item, since the edit began), and
+// files `entry` under the keywords of `newKeywordText`. When a removed pair
+// carries a disease, the new entry carries that one instead of entry's. The
+// item's pairs under other keywords stay. True when the index file was saved.
+bool refileItem(const QString& directory, const QString& oldKeywordText, const IndexItem& entry,
+                const QString& newKeywordText);
+
 } // namespace IndexFiling
 
 #endif

@@ -79,6 +79,7 @@ private slots:
     void failedFileWriteUndoesBackLinks();
     void failedIndexSaveUndoesEverything();
     void unreadableLinkedItemLeftAlone();
+    void failedBackLinkWriteUndoesEverything();
     void unwritableMapIsTold();
     void damagedMapKeptAside();
     void lateTimeKeepsRowDate();
@@ -411,6 +412,36 @@ void TestAddAppointment::unreadableLinkedItemLeftAlone()
     QCOMPARE(TestFiles::read(headache), QByteArray("<symptom><description>Head"));
     QCOMPARE(backLinks(1, fever), QStringList{folder + "/app1.xml"});
     QCOMPARE(readAppointment(folder + "/app1.xml")->symptoms().size(), 2);
+}
+
+// A linked item that is read but cannot take its back-link fails the save
+// like the appointment file would: told, every file as it was, form open.
+void TestAddAppointment::failedBackLinkWriteUndoesEverything()
+{
+    TestHome home;
+    const QString folder = makeUserFolder(home.dataRoot());
+    const QString headache = addItem(folder, 1, "sym1.xml", "Headache");
+    const QString fever = addItem(folder, 1, "sym2.xml", "Fever");
+    // Too long to be written again under the limit below; the appointment
+    // file and "config.xml" still fit.
+    QVERIFY(TestFiles::write(fever, "<symptom>\n <description>Fever</description>\n <characteristics>" +
+                                        QByteArray(3000, 'x') + "</characteristics>\n <linkedto/>\n</symptom>\n"));
+    const auto before = snapshot(folder);
+
+    QPointer<AddAppointmentWid> form = openForm(folder);
+    addLink(form, 0, pickLink("Headache"));
+    addLink(form, 0, pickLink("Fever"));
+    nameLine(form)->setText("Grace Hopper");
+    {
+        FileSizeLimit limit(2000);
+        QVERIFY(tap(form, "Add"));
+    }
+    settle();
+    QVERIFY(!form.isNull());
+    QCOMPARE(errorTexts(form), QStringList{"The appointment was not saved: an item it links could not be written."});
+    // Headache's back-link, written before Fever's failed, is taken back; no
+    // appointment file, no index pair, no map pair.
+    QCOMPARE(snapshot(folder), before);
 }
 
 void TestAddAppointment::unwritableMapIsTold()

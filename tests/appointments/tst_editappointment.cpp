@@ -27,6 +27,7 @@
 #include "testhome.h"
 #include "ui/Appointment/edit/editappointmentwid.h"
 #include "ui/Appointment/edit/editlinksdialog.h"
+#include "ui/deletewid.h"
 
 using namespace AppointmentKit;
 using FormProbe::filesIn;
@@ -140,6 +141,9 @@ private slots:
     void resetKeepsDeletedLinks();
     void failedFileWriteChangesNothing();
     void failedIndexSaveChangesNothing();
+    void failedBackLinkWriteChangesNothing_data();
+    void failedBackLinkWriteChangesNothing();
+    void linksChangedMeanwhileStayChanged();
     void mainWindowOpensItForAppointments();
 
     void editorRowsByKind_data();
@@ -367,6 +371,72 @@ void TestEditAppointment::failedIndexSaveChangesNothing()
     QCOMPARE(errorTexts(form).size(), 1);
     QCOMPARE(snapshot(saved.folder), before);
     form->close();
+}
+
+void TestEditAppointment::failedBackLinkWriteChangesNothing_data()
+{
+    QTest::addColumn<bool>("dropFever");
+    // Fever's file is too long to be written under the limit: its back-link
+    // can be neither taken nor given.
+    QTest::newRow("back-link taken") << true;
+    QTest::newRow("back-link given") << false;
+}
+
+// A linked item whose file is read but cannot be written back fails the
+// save: told, every file as it was, the form still open.
+void TestEditAppointment::failedBackLinkWriteChangesNothing()
+{
+    QFETCH(bool, dropFever);
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    const QByteArray links =
+        dropFever ? "<linkedto>\n  <link>" + saved.path.toUtf8() + "</link>\n </linkedto>" : QByteArray("<linkedto/>");
+    const QString big = dropFever ? saved.fever : saved.cough;
+    QVERIFY(TestFiles::write(big, "<symptom>\n <description>" + QByteArray(dropFever ? "Fever" : "Cough") +
+                                      "</description>\n <characteristics>" + QByteArray(3000, 'x') +
+                                      "</characteristics>\n " + links + "\n</symptom>\n"));
+    const auto before = snapshot(saved.folder);
+
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    if (dropFever)
+        runDialog(form, 0, "View/Delete Links", dropRows({1}));
+    else
+        runDialog(form, 0, "Add Links", pickLink("Cough"));
+    nameLine(form)->setText("Ada Lovelace");
+    {
+        FileSizeLimit limit(2000);
+        QVERIFY(tap(form, "Save"));
+    }
+    settle();
+    QVERIFY(!form.isNull());
+    QCOMPARE(errorTexts(form), QStringList{"The appointment was not saved: an item it links could not be written."});
+    QCOMPARE(snapshot(saved.folder), before);
+    form->close();
+}
+
+// A link the form dropped and a link that a deletion took out of the file
+// while the form was open both stay away; the link the form kept stays.
+void TestEditAppointment::linksChangedMeanwhileStayChanged()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    runDialog(form, 0, "View/Delete Links", dropRows({1}));
+    {
+        DeleteWid deletion(saved.folder, IndexItem(QDate(2011, 1, 3), saved.headache, 1, ""));
+        QVERIFY(deletion.deleted());
+    }
+    QVERIFY(readAppointment(saved.path)->symptoms().size() == 1);
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QVERIFY(form.isNull());
+
+    const auto record = readAppointment(saved.path);
+    QCOMPARE(record->symptoms(), QList<SymptomLink>{});
+    QCOMPARE(record->drugs(), (QList<DrugLink>{{saved.aspirin, 2, 7}}));
+    QVERIFY(!QFile::exists(saved.headache));
+    QCOMPARE(backLinks(1, saved.fever), QStringList{});
+    QCOMPARE(backLinks(3, saved.aspirin), QStringList{saved.path});
 }
 
 void TestEditAppointment::mainWindowOpensItForAppointments()

@@ -11,6 +11,7 @@
 #include "fileutil.h"
 #include "search-engine/engine.h"
 #include "ui/Allergen/edit/editallergenwid.h"
+#include "ui/Appointment/edit/editappointmentwid.h"
 #include "ui/Drug/edit/editdrugwid.h"
 #include "ui/FamilyHistory/edit/editfamilyhistorywid.h"
 #include "ui/Investigation/edit/editinvestigationwid.h"
@@ -47,6 +48,8 @@ void fileUnder(const QString& folder, const IndexItem& entry, const QStringList&
 QWidget* makeForm(int type, const QString& folder, const IndexItem& entry)
 {
     switch (type) {
+    case 0:
+        return new EditAppointmentWid(folder, entry);
     case 1:
         return new EditSymptomWid(folder, entry);
     case 2:

@@ -22,7 +22,7 @@ QString writeItem(const QString& folder, const QString& name, const QByteArray& 
 // Adds one pair of `entry` under each of `keys` to the folder's index.
 void fileUnder(const QString& folder, const IndexItem& entry, const QStringList& keys);
 
-// The edit form of the kind `type` (1 to 7) on `entry`.
+// The edit form of the kind `type` (0 appointment to 7) on `entry`.
 QWidget* makeForm(int type, const QString& folder, const IndexItem& entry);
 void clickSave(QWidget* form);
 void clickReset(QWidget* form);

@@ -18,8 +18,10 @@
 #include "records/investigation.h"
 #include "records/xinvestigation.h"
 #include "search-engine/engine.h"
+#include "stillcam/stillcam.h"
 #include "testhome.h"
 #include "ui/Allergen/edit/editmiddle.h"
+#include "ui/deletewid.h"
 
 using namespace EditFixture;
 
@@ -96,6 +98,17 @@ QList<Sample> samples()
          {"hepatitis"},
          QDate(2025, 10, 10),
          {"date 2025-10-10", "line Hepatitis B", "spin 12"}},
+        // The appointment's form is of its own kind; only the tests over all
+        // eight kinds open it.
+        {0,
+         "app3.xml",
+         "<appointment>\n <name>Grace Hopper</name>\n <date>Sat Jan 1 2011</date>\n <time>09:30:00</time>\n"
+         " <symptomcomplained>\n  <symptom date=\"Sat Jan 1 2011\" duration=\"5\">/u/sym1.xml</symptom>\n"
+         " </symptomcomplained>\n <drugprescribed>\n  <drug dosage=\"2\" duration=\"7\">/u/dru1.xml</drug>\n"
+         " </drugprescribed>\n <surgeryadvised/>\n <investigationadvised/>\n</appointment>\n",
+         {"grace", "hopper"},
+         QDate(2011, 1, 1),
+         {}},
     };
 }
 
@@ -108,13 +121,22 @@ Sample sampleOf(int type)
     return {};
 }
 
+const char* const kindNames[] = {"appointment",   "symptom", "allergen",       "drug",
+                                 "investigation", "surgery", "family history", "vaccine"};
+
 void addKindRows()
 {
     QTest::addColumn<int>("type");
-    const char* const names[] = {"",        "symptom",        "allergen", "drug", "investigation",
-                                 "surgery", "family history", "vaccine"};
     for (int type = 1; type <= 7; ++type)
-        QTest::newRow(names[type]) << type;
+        QTest::newRow(kindNames[type]) << type;
+}
+
+// The appointment too.
+void addAllKindRows()
+{
+    QTest::addColumn<int>("type");
+    for (int type = 0; type <= 7; ++type)
+        QTest::newRow(kindNames[type]) << type;
 }
 
 QStringList sortedState(QWidget* form)
@@ -148,7 +170,7 @@ QStringList sorted(QStringList list)
 }
 
 // A user folder holding the sample, filed under its keywords with the
-// disease "Flu", next to another item filed under the same keywords.
+// disease `disease`, next to another item filed under the same keywords.
 struct Stored {
     QString folder;
     QString path;
@@ -156,12 +178,12 @@ struct Stored {
     QString other;
 };
 
-Stored storeSample(TestHome& home, const Sample& sample)
+Stored storeSample(TestHome& home, const Sample& sample, const QString& disease = QStringLiteral("Flu"))
 {
     Stored stored;
     stored.folder = makeFolder(home.dataRoot());
     stored.path = writeItem(stored.folder, sample.fileName, sample.xml);
-    stored.entry = IndexItem(openedDate, stored.path, quint8(sample.type), QStringLiteral("Flu"));
+    stored.entry = IndexItem(openedDate, stored.path, quint8(sample.type), disease);
     stored.other = stored.folder + QStringLiteral("other.xml");
     fileUnder(stored.folder, stored.entry, sample.keys);
     fileUnder(stored.folder, IndexItem(openedDate, stored.other, quint8(sample.type), QString()), sample.keys);
@@ -182,10 +204,41 @@ void saveEdit(int type, const Stored& stored, const QString& keyText = QString()
     QTRY_VERIFY(form.isNull());
 }
 
+// Opens the kind's form on the stored sample, runs `meanwhile` as another
+// window would while the form is open, types `keyText` and taps Save.
+template <class Meanwhile>
+QPointer<QWidget> editWhile(int type, const Stored& stored, const QString& keyText, Meanwhile meanwhile)
+{
+    QPointer<QWidget> form(makeForm(type, stored.folder, stored.entry));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    meanwhile();
+    setKeyText(form, type, keyText);
+    clickSave(form);
+    return form;
+}
+
+// What the main window's "Link disease..." does to the index: the item's
+// pairs filed again, under the same keywords, with the disease.
+void linkDisease(const QString& folder, const IndexItem& entry, const QString& disease)
+{
+    Engine engine(folder);
+    engine.load();
+    const IndexItem linked(entry.date(), entry.location(), entry.type(), disease);
+    for (const QString& key : engine.keys(entry)) {
+        engine.removeItem(key, entry);
+        engine.addItem(key, linked);
+    }
+    QVERIFY(engine.save());
+}
+
 } // namespace
 
 // The edit forms of the seven simple kinds, each on its own: the values at
-// opening, the save on disk and in the index, refusals, resets and failed saves.
+// opening, the save on disk and in the index, refusals, resets and failed
+// saves. Over all eight kinds, the appointment's form too: saves of an item
+// that could not be read, and of one that other windows changed or deleted
+// while the form was open.
 class TestEditForms : public QObject
 {
     Q_OBJECT
@@ -212,7 +265,16 @@ private slots:
     void valuesOutsideTheFormsRanges();
     void allergenTypeRow_data();
     void allergenTypeRow();
+    void unreadFileIsNeverWritten_data();
+    void unreadFileIsNeverWritten();
+    void itemDeletedMeanwhileStaysDeleted_data() { addAllKindRows(); }
+    void itemDeletedMeanwhileStaysDeleted();
+    void diseaseLinkedMeanwhileIsKept_data() { addAllKindRows(); }
+    void diseaseLinkedMeanwhileIsKept();
+    void fieldsNotShownComeFromTheFileAtSave_data();
+    void fieldsNotShownComeFromTheFileAtSave();
     void captureImageSetsNewReport();
+    void captureWithoutPictureKeepsReport();
     void resetDropsCapturedPicture();
     void failedItemWriteKeepsIndex();
     void failedIndexSaveKeepsItem();
@@ -253,8 +315,9 @@ void TestEditForms::saveWithoutChanges()
     const Sample sample = sampleOf(type);
     TestHome home;
     const Stored stored = storeSample(home, sample);
-    // Pairs that are not the opened entry under its old keywords: another
-    // date at the same location, and the entry under a word of no key text.
+    // Pairs that are not the opened entry: another date at the same location
+    // under an old keyword, which is the item's too and moves with it, and
+    // the entry under a word of no key text, which stays.
     const IndexItem stale(QDate(2019, 1, 1), stored.path, quint8(type), QStringLiteral("Flu"));
     fileUnder(stored.folder, stale, {sample.keys.first()});
     fileUnder(stored.folder, stored.entry, {"elsewhere"});
@@ -269,7 +332,7 @@ void TestEditForms::saveWithoutChanges()
     QCOMPARE(TestFiles::read(stored.path), expected);
 
     QStringList wanted = pairsOf(sample.keys, newEntryDate(sample), type, "Flu");
-    wanted << pair(sample.keys.first(), stale.date(), type, "Flu") << pair("elsewhere", openedDate, type, "Flu");
+    wanted << pair("elsewhere", openedDate, type, "Flu");
     QCOMPARE(pairsAt(stored.folder, stored.path), sorted(wanted));
     QCOMPARE(pairsAt(stored.folder, stored.other), sorted(pairsOf(sample.keys, openedDate, type, QString())));
 }
@@ -525,17 +588,171 @@ void TestEditForms::allergenTypeRow()
              (QStringList{"Drug", "Natural", "Synthetic", "Food"}.at(row)));
 }
 
+void TestEditForms::unreadFileIsNeverWritten_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("damage");
+    for (int type = 0; type <= 7; ++type) {
+        for (const char* damage : {"cut short", "not XML", "missing", "repaired before Save"})
+            QTest::addRow("%s, %s", kindNames[type], damage) << type << QString(damage);
+    }
+}
+
+// A form that could not read its item shows empty fields; saving them would
+// replace the item with blanks, so nothing is written, even when the file
+// can be read again by the time of the save.
+void TestEditForms::unreadFileIsNeverWritten()
+{
+    QFETCH(int, type);
+    QFETCH(QString, damage);
+    const Sample sample = sampleOf(type);
+    TestHome home;
+    const Stored stored = storeSample(home, sample);
+    const QByteArray index = TestFiles::read(stored.folder + "index");
+    // What the file holds when the form opens; null for no file.
+    QByteArray opened;
+    if (damage == "not XML")
+        opened = "not a record at all\n";
+    else if (damage != "missing")
+        opened = sample.xml.left(sample.xml.size() - 12);
+    if (opened.isNull())
+        QVERIFY(QFile::remove(stored.path));
+    else
+        QVERIFY(TestFiles::write(stored.path, opened));
+    const bool repair = damage == "repaired before Save";
+
+    QPointer<QWidget> form = editWhile(type, stored, "Quite NEW words here", [&] {
+        if (repair)
+            QVERIFY(TestFiles::write(stored.path, sample.xml));
+    });
+    QCOMPARE(FormProbe::shownErrors(form).size(), 1);
+    QVERIFY(form->isVisible());
+    if (repair)
+        QCOMPARE(TestFiles::read(stored.path), sample.xml);
+    else if (opened.isNull())
+        QVERIFY(!QFile::exists(stored.path));
+    else
+        QCOMPARE(TestFiles::read(stored.path), opened);
+    QCOMPARE(TestFiles::read(stored.folder + "index"), index);
+    delete form.data();
+}
+
+// An item deleted while its edit window was open is not brought back by
+// the window's save, neither its file nor its index entries.
+void TestEditForms::itemDeletedMeanwhileStaysDeleted()
+{
+    QFETCH(int, type);
+    const Sample sample = sampleOf(type);
+    TestHome home;
+    const Stored stored = storeSample(home, sample);
+
+    QPointer<QWidget> form = editWhile(type, stored, "Quite NEW words here", [&] {
+        DeleteWid deletion(stored.folder.chopped(1), stored.entry);
+        QVERIFY(deletion.deleted());
+    });
+    QCOMPARE(FormProbe::shownErrors(form).size(), 1);
+    QVERIFY(form->isVisible());
+    QVERIFY(!QFile::exists(stored.path));
+    QCOMPARE(pairsAt(stored.folder, stored.path), QStringList());
+    QCOMPARE(pairsAt(stored.folder, stored.other), sorted(pairsOf(sample.keys, openedDate, type, QString())));
+    delete form.data();
+}
+
+// A disease linked while the edit window was open goes with the item to its
+// new keywords; the old keywords no longer find the item.
+void TestEditForms::diseaseLinkedMeanwhileIsKept()
+{
+    QFETCH(int, type);
+    const Sample sample = sampleOf(type);
+    TestHome home;
+    const Stored stored = storeSample(home, sample, QString());
+
+    QPointer<QWidget> form =
+        editWhile(type, stored, "Quite NEW words here", [&] { linkDisease(stored.folder, stored.entry, "Measles"); });
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(pairsAt(stored.folder, stored.path),
+             sorted(pairsOf({"quite", "new", "words"}, newEntryDate(sample), type, "Measles")));
+    QCOMPARE(pairsAt(stored.folder, stored.other), sorted(pairsOf(sample.keys, openedDate, type, QString())));
+}
+
+void TestEditForms::fieldsNotShownComeFromTheFileAtSave_data()
+{
+    QTest::addColumn<int>("type");
+    // The key text as the file holds it, which the save replaces.
+    QTest::addColumn<QByteArray>("keyText");
+    // The file as other windows left it while the form was open.
+    QTest::addColumn<QByteArray>("meanwhile");
+    // An appointment linking the item was deleted (app1), another was added
+    // (app9).
+    QTest::newRow("symptom") << 1 << QByteArray("Sharp pain behind eyes")
+                             << QByteArray("<symptom>\n <description>Throbbing\nworse at night</description>\n"
+                                           " <characteristics>Sharp pain behind eyes</characteristics>\n"
+                                           " <linkedto>\n  <link>/u/app2.xml</link>\n  <link>/u/app9.xml</link>\n"
+                                           " </linkedto>\n</symptom>\n");
+    QTest::newRow("allergen") << 2 << QByteArray("Penicillin G")
+                              << QByteArray("<Allergen>\n <name>Penicillin G</name>\n <type>0</type>\n"
+                                            " <date>Mon Jan 5 2026</date>\n <drugid>PCN-750</drugid>\n</Allergen>\n");
+    QTest::newRow("drug") << 3 << QByteArray("Aspirin forte")
+                          << QByteArray("<drug>\n <date>Sun Mar 9 2025</date>\n <name>Aspirin forte</name>\n"
+                                        " <duration>14</duration>\n <linkedto>\n  <link>/u/app2.xml</link>\n"
+                                        "  <link>/u/app9.xml</link>\n </linkedto>\n</drug>\n");
+    QTest::newRow("investigation")
+        << 4 << QByteArray("Left knee\nswollen joint")
+        << QByteArray("<investigation>\n <date>Wed Dec 3 2025</date>\n <time>09:05:07</time>\n <type>12</type>\n"
+                      " <details>Left knee\nswollen joint</details>\n <report>/u/1765962399000.jpg</report>\n"
+                      " <linkedto>\n  <link>/u/app9.xml</link>\n </linkedto>\n</investigation>\n");
+    QTest::newRow("surgery") << 5 << QByteArray("Appendectomy\nkeyhole")
+                             << QByteArray("<surgery>\n <date>Tue Feb 4 2025</date>\n"
+                                           " <details>Appendectomy\nkeyhole</details>\n <linkedto/>\n</surgery>\n");
+    // The linked symptom was deleted, which took its link out of the file.
+    QTest::newRow("appointment") << 0 << QByteArray("Grace Hopper")
+                                 << QByteArray(
+                                        "<appointment>\n <name>Grace Hopper</name>\n <date>Sat Jan 1 2011</date>\n"
+                                        " <time>09:30:00</time>\n <symptomcomplained/>\n <drugprescribed>\n"
+                                        "  <drug dosage=\"2\" duration=\"7\">/u/dru1.xml</drug>\n </drugprescribed>\n"
+                                        " <surgeryadvised/>\n <investigationadvised/>\n</appointment>\n");
+}
+
+// What the form does not show (back-links, report, drug id) or did not
+// change (an appointment's links) is written as the file holds it at the
+// save, not as it was when the form opened.
+void TestEditForms::fieldsNotShownComeFromTheFileAtSave()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, keyText);
+    QFETCH(QByteArray, meanwhile);
+    TestHome home;
+    const Stored stored = storeSample(home, sampleOf(type));
+
+    QPointer<QWidget> form =
+        editWhile(type, stored, "Dull ache", [&] { QVERIFY(TestFiles::write(stored.path, meanwhile)); });
+    QTRY_VERIFY(form.isNull());
+    QByteArray expected = meanwhile;
+    expected.replace(keyText, "Dull ache");
+    if (type == 2)
+        expected.replace("Mon Jan 5 2026", dateText(QDate::currentDate()));
+    QCOMPARE(TestFiles::read(stored.path), expected);
+}
+
+// The camera window says when its picture is written; only then does the
+// report move to it.
 void TestEditForms::captureImageSetsNewReport()
 {
     TestHome home;
     const Stored stored = storeSample(home, sampleOf(4));
     QScopedPointer<QWidget> form(makeForm(4, stored.folder, stored.entry));
     form->show();
+    const auto takePicture = [&] {
+        QTest::mouseClick(FormProbe::button(form.data(), "Capture Image"), Qt::LeftButton);
+        QPointer<StillCam> camera = form->findChildren<StillCam*>().constLast();
+        camera->completed();
+        QTRY_VERIFY(camera.isNull());
+    };
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    QTest::mouseClick(FormProbe::button(form.data(), "Capture Image"), Qt::LeftButton);
+    takePicture();
     QTest::qWait(5);
-    // A second tap names a later picture, which replaces the first.
-    QTest::mouseClick(FormProbe::button(form.data(), "Capture Image"), Qt::LeftButton);
+    // A second picture has a later name, which replaces the first.
+    takePicture();
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
     clickSave(form.data());
 
@@ -553,12 +770,29 @@ void TestEditForms::captureImageSetsNewReport()
     QCOMPARE(TestFiles::read(stored.path), expected);
 }
 
+void TestEditForms::captureWithoutPictureKeepsReport()
+{
+    TestHome home;
+    const Stored stored = storeSample(home, sampleOf(4));
+    QScopedPointer<QWidget> form(makeForm(4, stored.folder, stored.entry));
+    form->show();
+    QTest::mouseClick(FormProbe::button(form.data(), "Capture Image"), Qt::LeftButton);
+    QPointer<StillCam> camera = form->findChild<StillCam*>();
+    QVERIFY(camera);
+    camera->close();
+    QTRY_VERIFY(camera.isNull());
+    clickSave(form.data());
+    // The report still names the picture it had, and nothing else changed.
+    QCOMPARE(TestFiles::read(stored.path), sampleOf(4).xml);
+}
+
 void TestEditForms::resetDropsCapturedPicture()
 {
     TestHome home;
     const Stored stored = storeSample(home, sampleOf(4));
     QScopedPointer<QWidget> form(makeForm(4, stored.folder, stored.entry));
     QTest::mouseClick(FormProbe::button(form.data(), "Capture Image"), Qt::LeftButton);
+    form->findChild<StillCam*>()->completed();
     clickReset(form.data());
     setKeyText(form.data(), 4, "Right knee");
     clickSave(form.data());

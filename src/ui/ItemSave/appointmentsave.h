@@ -27,25 +27,45 @@ QStringList kindNames();
 // investigation); 0 for a row outside them.
 int kindBit(int row);
 
+// An appointment's four link lists.
+struct Links {
+    QList<SymptomLink> symptoms;
+    QList<InvestigationLink> investigations;
+    QList<DrugLink> drugs;
+    QList<SurgeryLink> surgeries;
+};
+Links linksOf(const Appointment& appointment);
+
 // The items that links point at, each once, as (index kind, file path), in
 // the order in which their back-links are written: symptoms,
 // investigations, drugs, surgeries.
 using LinkedItems = QList<QPair<int, QString>>;
-LinkedItems linkedItems(const QList<SymptomLink>& symptoms, const QList<InvestigationLink>& investigations,
-                        const QList<DrugLink>& drugs, const QList<SurgeryLink>& surgeries);
 LinkedItems linkedItems(const Appointment& appointment);
 
-// Saves `appointment` as the file at entry.location(): takes the
-// appointment's path out of the back-links of the items in `before`, puts it
-// into those of the items the record links now, writes the file, then moves
-// the index entry from `oldEntry` under the keywords of `oldName` to
-// `newEntry` under those of the record's name (`folder` ends in "/"). Items
-// whose files cannot be read are skipped and left as they are. When the
-// file or the index cannot be written the user is told over `form`, and the
-// back-links and the file are put back as they were (a file that was not
-// there before is removed). True when everything was saved.
-bool save(QWidget* form, Appointment* appointment, const QString& folder, const LinkedItems& before,
-          const IndexItem& oldEntry, const QString& oldName, const IndexItem& newEntry);
+// Saves the new appointment `appointment` as the file at entry.location():
+// puts its path into the back-links of the items it links, writes the file
+// and files `entry` under the keywords of its name (`folder` ends in "/").
+// Items whose files cannot be read are skipped and left as they are. When
+// a back-link, the file or the index cannot be written the user is told over
+// `form`, and every file is put back as it was (the new file is removed).
+// True when everything was saved.
+bool saveNew(QWidget* form, Appointment* appointment, const QString& folder, const IndexItem& entry);
+
+// Saves an edited appointment, the one at opened.location(), the entry its
+// form was opened on; `openedWhole` says whether the form could read its
+// file then, `atOpening` holds the links it read. Edit windows stay open
+// beside the others, so the appointment is taken as its file holds it now:
+// the name, date and time become those of `edited`, and its links are the
+// file's links now with the links that the form removed since opening taken
+// out and those it added put in (a link that a deleted item's clean-up took
+// away meanwhile stays away). The back-links move from the items the file
+// links now to those it links then, and the index entry moves as
+// IndexFiling::refileItem() moves it, from the keywords of the name in the
+// file to those of the new name, dated `edited`'s date. Nothing is written
+// when the file could not be read at opening or cannot be read now, or the
+// appointment is gone. Failures are told and undone as for saveNew().
+bool saveEdited(QWidget* form, const QString& folder, const IndexItem& opened, bool openedWhole, const Links& atOpening,
+                const Appointment& edited);
 
 } // namespace AppointmentSave
 

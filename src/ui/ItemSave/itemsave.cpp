@@ -45,6 +45,37 @@ void refuseIndex(QWidget* form)
               QCoreApplication::translate("ItemSave", "The item was not saved: the keyword index could not be written."));
 }
 
+void refuseBackLink(QWidget* form)
+{
+    showError(form, QCoreApplication::translate("ItemSave", "The appointment was not saved: an item it links could "
+                                                            "not be written."));
+}
+
+void refuseUnread(QWidget* form)
+{
+    showError(form, QCoreApplication::translate("ItemSave", "The item was not saved: its file could not be read, and "
+                                                            "saving would replace what it holds."));
+}
+
+void refuseGone(QWidget* form)
+{
+    showError(form, QCoreApplication::translate("ItemSave",
+                                                "The item was not saved: it was deleted while this window was open."));
+}
+
+bool mayRewrite(QWidget* form, const QString& path, bool openedWhole)
+{
+    if (!openedWhole) {
+        refuseUnread(form);
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        refuseGone(form);
+        return false;
+    }
+    return true;
+}
+
 OldFile keepOldFile(const QString& path)
 {
     OldFile old;

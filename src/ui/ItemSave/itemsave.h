@@ -77,34 +77,59 @@ OldFile keepOldFile(const QString& path);
 // True when the file is as it was again (or gone again, when there was none).
 bool putBack(const QString& path, const OldFile& old);
 
+// Tells the user that an item that the appointment links could not be
+// written, so the appointment was not saved either.
+void refuseBackLink(QWidget* form);
+
+// Tells the user that the item file could not be read, so that saving would
+// replace what it holds.
+void refuseUnread(QWidget* form);
+
+// Tells the user that the item was deleted while its edit window was open.
+void refuseGone(QWidget* form);
+
+// Whether the edited item at `path` may be written at all: false, with the
+// user told, when its file could not be read when the form opened
+// (`openedWhole`; the form then shows empty fields, not the item), or when
+// the item is gone.
+bool mayRewrite(QWidget* form, const QString& path, bool openedWhole);
+
 // Rewrites an edited item at the location of `opened`, the entry the form
-// was opened on, and moves the entry from the keywords of `oldKeywordText`
-// (the key text as the item was filed) to those of the new key text; true
-// when the item was saved. `record` is the form's record as read at opening,
-// so the fields that the form does not show go back unchanged; `fill` stores
-// the form's values into it; `entryDate` and `keywordText` are asked after
-// that. The new entry keeps the opened entry's location and disease.
-// `userFolder` ends in "/". When the file cannot be written the index is not
-// touched; when the index cannot be saved the old file is put back, so the
-// item stays as it was, under the keywords it is found by. Either way the
-// record is read again from the file, which holds what the index says.
-template <class Record, class ItemFile, class Fill, class EntryDate, class KeywordText>
-bool saveEditedItem(QWidget* form, const QString& userFolder, Record* record, const IndexItem& opened, quint8 type,
-                    const QString& oldKeywordText, Fill fill, EntryDate entryDate, KeywordText keywordText)
+// was opened on; true when the item was saved. Edit windows stay open beside
+// the others, so the item is taken as it is now: a fresh record is read from
+// the file, `fill` stores the form's values into it, and every field that the
+// form does not show (back-links, report, drug id) goes back as the file
+// holds it now. `keyText` gives a record's key text and `entryDate` the date
+// of its entry; the item's pairs move from the keywords of the key text the
+// file holds now to those of the new one, carrying the disease the index
+// gives the item now. Nothing is written when the file could not be read at
+// opening or cannot be read now, or the item is gone (see mayRewrite()). `userFolder`
+// ends in "/". When the file cannot be written the index is not touched;
+// when the index cannot be saved the old file is put back, so the item stays
+// as it was, under the keywords it is found by.
+template <class Record, class ItemFile, class Fill, class EntryDate, class KeyText>
+bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& opened, bool openedWhole, quint8 type,
+                    Fill fill, EntryDate entryDate, KeyText keyText)
 {
     const QString path = opened.location();
+    if (!mayRewrite(form, path, openedWhole))
+        return false;
     const OldFile old = keepOldFile(path);
-    fill(record);
-    ItemFile file(record, path);
+    Record record;
+    ItemFile file(&record, path);
+    if (!file.read()) {
+        refuseUnread(form);
+        return false;
+    }
+    const QString oldKeyText = keyText(record);
+    fill(&record);
     if (!file.write()) {
-        file.read();
         refuseWrite(form);
         return false;
     }
-    const IndexItem entry(entryDate(), path, type, opened.disease());
-    if (!IndexFiling::refile(userFolder, opened, oldKeywordText, entry, keywordText())) {
+    const IndexItem entry(entryDate(record), path, type, opened.disease());
+    if (!IndexFiling::refileItem(userFolder, oldKeyText, entry, keyText(record))) {
         putBack(path, old);
-        file.read();
         refuseIndex(form);
         return false;
     }

@@ -14,7 +14,7 @@ EditAllergenWid::EditAllergenWid(const QString& userFolder, IndexItem entry, QWi
     : QWidget(parent), allergen(std::make_unique<Allergen>()), userFolder(userFolder), entry(entry)
 {
     XAllergen file(allergen.get(), entry.location());
-    file.read();
+    readWhole = file.read();
     openedName = allergen->name();
 
     column = new QVBoxLayout;
@@ -45,13 +45,13 @@ void EditAllergenWid::performSave()
     if (ItemSave::refuseEmpty(this, nameRow->text(), tr("Please enter the name of the allergen")))
         return;
     const bool saved = ItemSave::saveEditedItem<Allergen, XAllergen>(
-        this, userFolder, allergen.get(), entry, ItemButton::AllergenItem, openedName,
+        this, userFolder, entry, readWhole, ItemButton::AllergenItem,
         [this](Allergen* record) {
             record->setDate(QDate::currentDate());
             record->setName(nameRow->text());
             record->setType(typeRow->type());
         },
-        [] { return QDate::currentDate(); }, [this] { return nameRow->text(); });
+        [](const Allergen&) { return QDate::currentDate(); }, [](const Allergen& record) { return record.name(); });
     if (saved)
         close();
 }

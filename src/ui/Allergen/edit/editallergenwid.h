@@ -39,6 +39,9 @@ private:
     // The name the entry is filed under.
     QString openedName;
     IndexItem entry;
+    // Whether the file was read whole when the form opened; when not, the
+    // form shows empty fields and its save writes nothing.
+    bool readWhole = false;
 };
 
 #endif

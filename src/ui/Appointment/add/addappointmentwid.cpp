@@ -79,7 +79,7 @@ void AddAppointmentWid::performSave()
 
     // The entry's disease is null, not empty: the index file keeps the two apart.
     const IndexItem entry(dateTimeWid->date(), path, ItemButton::AppointmentItem, QString());
-    if (!AppointmentSave::save(this, appointment, userDir + QLatin1Char('/'), {}, IndexItem(), QString(), entry))
+    if (!AppointmentSave::saveNew(this, appointment, userDir + QLatin1Char('/'), entry))
         return;
 
     AppointmentMap map(userDir + QStringLiteral("/appoint_list"));

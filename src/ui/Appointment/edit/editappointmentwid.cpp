@@ -21,7 +21,7 @@ EditAppointmentWid::EditAppointmentWid(const QString& folder, const IndexItem& e
 {
     appointment = new Appointment;
     XAppointment file(appointment, entry.location());
-    file.read();
+    readWhole = file.read();
     symptomLinks = appointment->symptoms();
     drugLinks = appointment->drugs();
     surgeryLinks = appointment->surgeries();
@@ -93,12 +93,10 @@ void EditAppointmentWid::performSave()
     appointment->setDate(dateEdit->date());
     appointment->setTime(timeEdit->time());
 
-    const IndexItem moved(dateEdit->date(), entry.location(), ItemButton::AppointmentItem, entry.disease());
-    const AppointmentSave::LinkedItems before =
-        AppointmentSave::linkedItems(symptomLinks, investigationLinks, drugLinks, surgeryLinks);
-    if (!AppointmentSave::save(this, appointment, folder, before, entry, oldName, moved)) {
-        // Nothing was saved: the next try must still find the index entry
-        // under the name the file holds.
+    const AppointmentSave::Links atOpening{symptomLinks, investigationLinks, drugLinks, surgeryLinks};
+    if (!AppointmentSave::saveEdited(this, folder, entry, readWhole, atOpening, *appointment)) {
+        // Nothing was saved: the record stays as it was read, only the
+        // fields hold the new values.
         appointment->setName(oldName);
         appointment->setDate(oldDate);
         appointment->setTime(oldTime);

@@ -63,6 +63,9 @@ private:
     QList<DrugLink> drugLinks;
     QList<SurgeryLink> surgeryLinks;
     QList<InvestigationLink> investigationLinks;
+    // Whether the file was read whole when the form opened; when not, the
+    // form shows empty fields and its save writes nothing.
+    bool readWhole = false;
 };
 
 #endif

@@ -16,7 +16,7 @@ EditDrugWid::EditDrugWid(const QString& userFolder, IndexItem entry, QWidget* pa
     : QWidget(parent), userFolder(userFolder), entry(entry), drug(std::make_unique<Drug>()),
       drugFile(std::make_unique<XDrug>(drug.get(), entry.location()))
 {
-    drugFile->read();
+    readWhole = drugFile->read();
 
     nameLabel = new QLabel(tr("Name"));
     dateLabel = new QLabel(tr("Date"));
@@ -58,13 +58,13 @@ void EditDrugWid::performSave()
     if (ItemSave::refuseEmpty(this, nameEdit->text(), tr("Please enter the name of the drug")))
         return;
     const bool saved = ItemSave::saveEditedItem<Drug, XDrug>(
-        this, userFolder, drug.get(), entry, ItemButton::DrugItem, drug->name(),
+        this, userFolder, entry, readWhole, ItemButton::DrugItem,
         [this](Drug* record) {
             record->setName(nameEdit->text());
             record->setDate(dateEdit->date());
             record->setDuration(static_cast<quint16>(durationBox->value()));
         },
-        [this] { return drug->date(); }, [this] { return drug->name(); });
+        [](const Drug& record) { return record.date(); }, [](const Drug& record) { return record.name(); });
     if (saved)
         close();
 }

@@ -45,6 +45,9 @@ private:
     IndexItem entry;
     std::unique_ptr<Drug> drug;
     std::unique_ptr<XDrug> drugFile;
+    // Whether the file was read whole when the form opened; when not, the
+    // form shows empty fields and its save writes nothing.
+    bool readWhole = false;
 };
 
 #endif

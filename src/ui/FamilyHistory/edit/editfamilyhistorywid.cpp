@@ -15,7 +15,7 @@ EditFamilyHistoryWid::EditFamilyHistoryWid(const QString& userFolder, IndexItem 
     : QWidget(parent), entry(entry), history(std::make_unique<FamilyHistory>()),
       historyFile(std::make_unique<XFamilyHistory>(history.get(), entry.location())), userFolder(userFolder)
 {
-    historyFile->read();
+    readWhole = historyFile->read();
 
     grid = new QGridLayout;
     nameLabel = new QLabel(tr("Name"));
@@ -58,7 +58,7 @@ void EditFamilyHistoryWid::performSave()
     if (ItemSave::refuseEmpty(this, nameEdit->text(), tr("Please enter the name of the disease")))
         return;
     const bool saved = ItemSave::saveEditedItem<FamilyHistory, XFamilyHistory>(
-        this, userFolder, history.get(), entry, ItemButton::FamilyHistoryItem, history->name(),
+        this, userFolder, entry, readWhole, ItemButton::FamilyHistoryItem,
         [this](FamilyHistory* record) {
             record->setName(nameEdit->text());
             // Exactly the ticked relatives, in the order of the bits 1, 2, 4, ... 32.
@@ -72,7 +72,8 @@ void EditFamilyHistoryWid::performSave()
                 bit <<= 1;
             }
         },
-        [this] { return entry.date(); }, [this] { return history->name(); });
+        [this](const FamilyHistory&) { return entry.date(); },
+        [](const FamilyHistory& record) { return record.name(); });
     if (saved)
         close();
 }

@@ -46,6 +46,9 @@ private:
     std::unique_ptr<FamilyHistory> history;
     std::unique_ptr<XFamilyHistory> historyFile;
     QString userFolder;
+    // Whether the file was read whole when the form opened; when not, the
+    // form shows empty fields and its save writes nothing.
+    bool readWhole = false;
 };
 
 #endif

@@ -20,7 +20,7 @@ EditInvestigationWid::EditInvestigationWid(const QString& userFolder, IndexItem 
 {
     investigation = std::make_unique<Investigation>();
     investigationFile = std::make_unique<XInvestigation>(investigation.get(), entry.location());
-    investigationFile->read();
+    readWhole = investigationFile->read();
 
     grid = new QGridLayout;
     dateLabel = new QLabel(tr("Date"));
@@ -78,7 +78,7 @@ void EditInvestigationWid::perform_save()
     if (ItemSave::refuseEmpty(this, detailsEdit->toPlainText(), tr("Please enter the details")))
         return;
     const bool saved = ItemSave::saveEditedItem<Investigation, XInvestigation>(
-        this, userFolder, investigation.get(), entry, ItemButton::InvestigationItem, investigation->details(),
+        this, userFolder, entry, readWhole, ItemButton::InvestigationItem,
         [this](Investigation* record) {
             record->setDate(dateEdit->date());
             record->setTime(timeEdit->time());
@@ -87,7 +87,8 @@ void EditInvestigationWid::perform_save()
             if (!picturePath.isNull())
                 record->setReport(picturePath);
         },
-        [this] { return investigation->date(); }, [this] { return investigation->details(); });
+        [](const Investigation& record) { return record.date(); },
+        [](const Investigation& record) { return record.details(); });
     if (saved)
         close();
 }
@@ -95,11 +96,14 @@ void EditInvestigationWid::perform_save()
 void EditInvestigationWid::captureImage()
 {
     // The user folder already ends in "/".
-    picturePath = userFolder + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".jpg");
-    openCamera(picturePath);
+    const QString path = userFolder + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".jpg");
+    // The report moves to the new picture only once the camera window says
+    // the picture is written: a window closed without one leaves the report
+    // on the picture it had.
+    connect(openCamera(path), &StillCam::done, this, [this, path] { picturePath = path; });
 }
 
-void EditInvestigationWid::openCamera(const QString& path)
+StillCam* EditInvestigationWid::openCamera(const QString& path)
 {
-    StillCam::openOn(path, this);
+    return StillCam::openOn(path, this);
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class QTimeEdit;
+class StillCam;
 class XInvestigation;
 
 // The edit form of an investigation: rewrites its file, back-links unchanged,
@@ -38,7 +39,7 @@ private:
     // tap and opens the camera on it.
     void captureImage();
     // Opens the camera window, which writes the picture at `path`.
-    void openCamera(const QString& path);
+    StillCam* openCamera(const QString& path);
 
     QGridLayout* grid;
     std::unique_ptr<XInvestigation> investigationFile;
@@ -57,9 +58,12 @@ private:
     QPushButton* captureButton;
     QComboBox* typeBox;
     QTextEdit* detailsEdit;
-    // The picture path of the last "Capture Image", stored as the report at
-    // the next save; null until a capture and after a reset.
+    // The path of the last picture the camera window wrote, stored as the
+    // report at the next save; null until then and after a reset.
     QString picturePath;
+    // Whether the file was read whole when the form opened; when not, the
+    // form shows empty fields and its save writes nothing.
+    bool readWhole = false;
 };
 
 #endif

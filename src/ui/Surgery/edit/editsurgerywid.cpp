@@ -15,7 +15,7 @@ EditSurgeryWid::EditSurgeryWid(const QString& userFolder, IndexItem entry, QWidg
     : QWidget(parent), userFolder(userFolder), entry(entry), surgery(std::make_unique<Surgery>()),
       surgeryFile(std::make_unique<XSurgery>(surgery.get(), entry.location()))
 {
-    surgeryFile->read();
+    readWhole = surgeryFile->read();
 
     grid = new QGridLayout;
     grid->setVerticalSpacing(10);
@@ -46,12 +46,12 @@ void EditSurgeryWid::perform_save()
     if (ItemSave::refuseEmpty(this, detailsEdit->toPlainText(), tr("Please enter the details")))
         return;
     const bool saved = ItemSave::saveEditedItem<Surgery, XSurgery>(
-        this, userFolder, surgery.get(), entry, ItemButton::SurgeryItem, surgery->details(),
+        this, userFolder, entry, readWhole, ItemButton::SurgeryItem,
         [this](Surgery* record) {
             record->setDate(dateEdit->date());
             record->setDetails(detailsEdit->toPlainText());
         },
-        [this] { return surgery->date(); }, [this] { return surgery->details(); });
+        [](const Surgery& record) { return record.date(); }, [](const Surgery& record) { return record.details(); });
     if (saved)
         close();
 }

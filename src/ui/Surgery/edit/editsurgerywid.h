@@ -42,6 +42,9 @@ private:
     QTextEdit* detailsEdit;
     QPushButton* saveButton;
     QPushButton* resetButton;
+    // Whether the file was read whole when the form opened; when not, the
+    // form shows empty fields and its save writes nothing.
+    bool readWhole = false;
 };
 
 #endif

@@ -15,7 +15,7 @@ EditSymptomWid::EditSymptomWid(const QString& userFolder, IndexItem entry, QWidg
     : QWidget(parent), entry(entry), userFolder(userFolder), symptom(std::make_unique<Symptom>()),
       symptomFile(std::make_unique<XSymptom>(symptom.get(), entry.location()))
 {
-    symptomFile->read();
+    readWhole = symptomFile->read();
 
     grid = new QGridLayout;
     grid->setVerticalSpacing(10);
@@ -46,12 +46,13 @@ void EditSymptomWid::perform_save()
     if (ItemSave::refuseEmpty(this, characteristicsEdit->text(), tr("Please enter the characteristics")))
         return;
     const bool saved = ItemSave::saveEditedItem<Symptom, XSymptom>(
-        this, userFolder, symptom.get(), entry, ItemButton::SymptomItem, symptom->characteristics(),
+        this, userFolder, entry, readWhole, ItemButton::SymptomItem,
         [this](Symptom* record) {
             record->setCharacteristics(characteristicsEdit->text());
             record->setDescription(descriptionEdit->toPlainText());
         },
-        [this] { return entry.date(); }, [this] { return symptom->characteristics(); });
+        [this](const Symptom&) { return entry.date(); },
+        [](const Symptom& record) { return record.characteristics(); });
     if (saved)
         close();
 }

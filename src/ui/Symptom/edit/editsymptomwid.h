@@ -43,6 +43,9 @@ private:
     QPushButton* resetButton;
     QLabel* detailsLabel;
     QLabel* characteristicsLabel;
+    // Whether the file was read whole when the form opened; when not, the
+    // form shows empty fields and its save writes nothing.
+    bool readWhole = false;
 };
 
 #endif

@@ -16,7 +16,7 @@ EditVaccineWid::EditVaccineWid(const QString& userFolder, IndexItem entry, QWidg
     : QWidget(parent), userFolder(userFolder), entry(entry), vaccine(std::make_unique<Vaccine>()),
       vaccineFile(std::make_unique<XVaccine>(vaccine.get(), entry.location()))
 {
-    vaccineFile->read();
+    readWhole = vaccineFile->read();
 
     nameLabel = new QLabel(tr("Name"));
     dateLabel = new QLabel(tr("Date"));
@@ -58,13 +58,13 @@ void EditVaccineWid::performSave()
     if (ItemSave::refuseEmpty(this, nameEdit->text(), tr("Please enter the name of the disease")))
         return;
     const bool saved = ItemSave::saveEditedItem<Vaccine, XVaccine>(
-        this, userFolder, vaccine.get(), entry, ItemButton::VaccineItem, vaccine->name(),
+        this, userFolder, entry, readWhole, ItemButton::VaccineItem,
         [this](Vaccine* record) {
             record->setName(nameEdit->text());
             record->setDate(dateEdit->date());
             record->setValidity(static_cast<quint16>(validityBox->value()));
         },
-        [this] { return vaccine->date(); }, [this] { return vaccine->name(); });
+        [](const Vaccine& record) { return record.date(); }, [](const Vaccine& record) { return record.name(); });
     if (saved)
         close();
 }

@@ -45,6 +45,9 @@ private:
     IndexItem entry;
     std::unique_ptr<Vaccine> vaccine;
     std::unique_ptr<XVaccine> vaccineFile;
+    // Whether the file was read whole when the form opened; when not, the
+    // form shows empty fields and its save writes nothing.
+    bool readWhole = false;
 };
 
 #endif
