@@ -30,6 +30,7 @@ private slots:
     void linkDiseaseThenFilter();
     void appointmentShowsAfterRestart();
     void photographAnInvestigation();
+    void editKeepsBackLinkAddedMeanwhile();
 };
 
 namespace {
@@ -412,6 +413,39 @@ void TestEndToEnd::photographAnInvestigation()
     const QImage picture(reportPath.captured(1));
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() > 0 && picture.height() > 0);
+}
+
+// A symptom's edit window stays open while an appointment linking the
+// symptom is added in another window; the edit's save keeps the symptom's
+// back-link to the new appointment.
+void TestEndToEnd::editKeepsBackLinkAddedMeanwhile()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    const QString symptom = ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Headache", {"headache"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    QCOMPARE(runDriven(home, display.name(),
+                       {{"DOVID_DRIVER_USER", "bob"},
+                        {"DOVID_DRIVER_PASSWORD", "bpw"},
+                        {"DOVID_DRIVER_QUERY", "headache"},
+                        {"DOVID_DRIVER_SCRIPT", "edit-during-appointment"}}),
+             QStringList{"saved"});
+
+    // The symptom file as its format gives it: the edited characteristics
+    // and the back-link that the appointment's save wrote.
+    const QString appointment = root + "bob/app1.xml";
+    QVERIFY(QFile::exists(appointment));
+    QCOMPARE(TestFiles::read(symptom), "<symptom>\n <description>Headache</description>\n"
+                                       " <characteristics>dull ache</characteristics>\n <linkedto>\n  <link>" +
+                                           appointment.toUtf8() + "</link>\n </linkedto>\n</symptom>\n");
+    Engine saved(root + "bob/");
+    saved.load();
+    QCOMPARE(saved.exactSearch("dull").size(), 1);
+    QCOMPARE(saved.exactSearch("hopper").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -20,6 +20,10 @@
 // the progress file (DOVID_DRIVER_PROGRESS) says that the viewfinder runs; the
 // driver saves once the window has gone, searches, opens the hit's view and
 // its report window, and reports the picture it shows.
+// DOVID_DRIVER_SCRIPT=edit-during-appointment opens the edit window of the
+// first hit for DOVID_DRIVER_QUERY, a symptom, and leaves it open while it
+// adds an appointment that links the symptom through "Add Details"; then it
+// types new characteristics into the edit window and saves it.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -190,7 +194,9 @@ private:
             readReport();
             break;
         default:
-            if (state >= AddAppointment && state < Panel)
+            if (state >= EditDuringAppointment)
+                editDuringAppointment();
+            else if (state >= AddAppointment && state < Panel)
                 addAppointment();
             else if (state == Panel)
                 readPanel();
@@ -203,7 +209,7 @@ private:
     }
 
     // The first state of each script after the user is chosen.
-    enum { AddAppointment = 70, Panel = 90 };
+    enum { AddAppointment = 70, Panel = 90, EditDuringAppointment = 110 };
 
     int afterUser() const
     {
@@ -211,6 +217,8 @@ private:
             return AddAppointment;
         if (script == QLatin1String("panel") || script == QLatin1String("panel-open"))
             return Panel;
+        if (script == QLatin1String("edit-during-appointment"))
+            return EditDuringAppointment;
         return 1;
     }
 
@@ -336,6 +344,124 @@ private:
                 window->close();
             return;
         }
+        default:
+            return;
+        }
+    }
+
+    // The edit window of the first hit stays open while an appointment that
+    // links the item is added; then the edit is saved. One step per state.
+    void editDuringAppointment()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* window = mainWindow();
+        switch (state) {
+        case EditDuringAppointment:
+            if (!window || modal)
+                return;
+            searchFor(query);
+            state = EditDuringAppointment + 1;
+            return;
+        case EditDuringAppointment + 1:
+            if (QWidget* hit = firstHit()) {
+                chooseFromMenu(hit, QStringLiteral("Edit"));
+                state = EditDuringAppointment + 2;
+            }
+            return;
+        case EditDuringAppointment + 2:
+            if (!isA(modal, "PassDialog") || !modal->isVisible())
+                return;
+            QTest::keyClicks(modal->findChild<QLineEdit*>(), password);
+            state = EditDuringAppointment + 3;
+            tapLater(modal->findChild<QPushButton*>());
+            return;
+        case EditDuringAppointment + 3:
+            if (!isA(modal, "PassDialogInfo") || !modal->isVisible())
+                return;
+            state = EditDuringAppointment + 4;
+            tapLater(modal->findChild<QPushButton*>());
+            return;
+        case EditDuringAppointment + 4: {
+            editing = modal ? nullptr : visibleWindow("EditSymptomWid");
+            if (!editing)
+                editing = modal ? nullptr : editWindow();
+            if (!editing)
+                return;
+            for (QAction* action : window->findChild<QMenuBar*>()->actions()) {
+                if (action->text() == QLatin1String("Add Details")) {
+                    state = EditDuringAppointment + 5;
+                    QTimer::singleShot(0, action, &QAction::trigger);
+                    return;
+                }
+            }
+            finish(QStringLiteral("no Add Details"), 7);
+            return;
+        }
+        case EditDuringAppointment + 5: {
+            // Logged in for the edit, so the hub opens without the gate.
+            QWidget* hub = modal ? nullptr : visibleWindow("AddItemWidget");
+            if (!hub || tiles(hub).size() != 8)
+                return;
+            state = EditDuringAppointment + 6;
+            tapLater(tiles(hub).at(0));
+            return;
+        }
+        case EditDuringAppointment + 6: {
+            QWidget* form = visibleWindow("AddAppointmentWid");
+            if (!form)
+                return;
+            for (QLineEdit* line : form->findChildren<QLineEdit*>()) {
+                if (!qobject_cast<QAbstractSpinBox*>(line->parent()))
+                    QTest::keyClicks(line, QStringLiteral("Grace Hopper"));
+            }
+            state = EditDuringAppointment + 7;
+            tapLater(buttonIn(form, QStringLiteral("Add Link")));
+            return;
+        }
+        case EditDuringAppointment + 7: {
+            if (!isA(modal, "SearchDialog") || !modal->isVisible())
+                return;
+            auto* list = modal->findChild<QListWidget*>();
+            if (!list || list->count() == 0) {
+                finish(QStringLiteral("symptom not offered"), 6);
+                return;
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            state = EditDuringAppointment + 8;
+            tapLater(buttonIn(modal, QStringLiteral("Add Link to selected item")));
+            return;
+        }
+        case EditDuringAppointment + 8: {
+            QWidget* form = visibleWindow("AddAppointmentWid");
+            if (modal || !form)
+                return;
+            state = EditDuringAppointment + 9;
+            tapLater(buttonIn(form, QStringLiteral("Add")));
+            return;
+        }
+        case EditDuringAppointment + 9: {
+            if (modal || visibleWindow("AddAppointmentWid"))
+                return;
+            if (QWidget* hub = visibleWindow("AddItemWidget"))
+                hub->close();
+            if (!editing) {
+                finish(QStringLiteral("the edit window went"), 6);
+                return;
+            }
+            auto* characteristics = editing->findChild<QLineEdit*>();
+            characteristics->selectAll();
+            QTest::keyClicks(characteristics, QStringLiteral("dull ache"));
+            state = EditDuringAppointment + 10;
+            tapLater(buttonIn(editing, QStringLiteral("SAVE")));
+            return;
+        }
+        case EditDuringAppointment + 10:
+            if (modal || editing)
+                return;
+            finish(QStringLiteral("saved"), 0);
+            if (window)
+                window->close();
+            return;
         default:
             return;
         }
@@ -1031,6 +1157,8 @@ private:
     QStringList report;
     QPointer<QWidget> editedShown;
     QPointer<QWidget> deletedHit;
+    // The edit window left open while an appointment is added.
+    QPointer<QWidget> editing;
     QString question;
     QTimer timer;
     QElapsedTimer clock;
