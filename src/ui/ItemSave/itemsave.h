@@ -103,10 +103,10 @@ bool mayRewrite(QWidget* form, const QString& path, bool openedWhole);
 // of its entry; the item's pairs move from the keywords of the key text the
 // file holds now to those of the new one, carrying the disease the index
 // gives the item now. Nothing is written when the file could not be read at
-// opening or cannot be read now, or the item is gone (see mayRewrite()). `userFolder`
-// ends in "/". When the file cannot be written the index is not touched;
-// when the index cannot be saved the old file is put back, so the item stays
-// as it was, under the keywords it is found by.
+// opening or cannot be read now, or the item is gone (see mayRewrite()).
+// `userFolder` ends in "/". When the file cannot be written the index is not
+// touched; when the index cannot be saved the old file is put back, so the
+// item stays as it was, under the keywords it is found by.
 template <class Record, class ItemFile, class Fill, class EntryDate, class KeyText>
 bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& opened, bool openedWhole, quint8 type,
                     Fill fill, EntryDate entryDate, KeyText keyText)
