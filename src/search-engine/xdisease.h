@@ -34,10 +34,10 @@ public:
     // Files `file` under `disease`: under the first element of that name at
     // any depth below the root, or under a new disease appended at the end.
     Result addFile(const QString& disease, const QString& file);
-    // Takes back the link that addFile() has just made of `file` under
-    // `disease`, when what else is linked must not keep it: the last element
-    // of the disease goes, and with it the disease when nothing else is
-    // left in it. The list then holds what it held before that addFile().
+    // Takes back the link of `file` under `disease` that addFile() has just
+    // made, for a link that could not be completed elsewhere: the disease's
+    // last element goes, and the disease with it when nothing else is left
+    // in it, so that the list holds what it held before that addFile().
     // False, with the file as it is, when the disease does not end with that
     // link or the list cannot be read or saved.
     bool takeBackFile(const QString& disease, const QString& file);
