@@ -1,7 +1,7 @@
 // The appointment map reader, AppointmentMap::load. Whatever "appoint_list"
-// holds, loading must not crash. A file that breaks off loads as an empty
-// map; a sound one loads exactly its pairs, in its order; one with bytes
-// after its counted pairs loads those pairs. Every file that is not exactly
+// holds, loading must not crash. A file that breaks off loads the pairs
+// stored whole before the break; a sound one loads exactly its pairs, in its
+// order; one with bytes after its counted pairs loads those pairs. Every file that is not exactly
 // its pairs is kept beside the new one when a pair is added, and the new
 // file holds the old pairs and the new one.
 
@@ -13,7 +13,6 @@
 #include <QPair>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -28,26 +27,31 @@ using Pair = QPair<quint32, QByteArray>;
 struct MapFormat {
     explicit MapFormat(const QByteArray& bytes) : bytes(bytes) {}
 
-    // The pairs in file order; nothing when the bytes break off.
-    std::optional<QList<Pair>> pairs()
+    // The pairs in file order, up to the first one that breaks off; `broken`
+    // tells whether one did.
+    QList<Pair> pairs()
     {
-        quint32 count = 0;
-        if (!number(count))
-            return std::nullopt;
         QList<Pair> result;
+        quint32 count = 0;
+        if (!number(count)) {
+            broken = true;
+            return result;
+        }
         for (quint32 i = 0; i < count; ++i) {
             quint32 day = 0;
             quint32 length = 0;
+            broken = true;
             if (!number(day))
-                return std::nullopt;
+                return result;
             const int start = pos;
             if (!number(length))
-                return std::nullopt;
+                return result;
             if (length != 0xFFFFFFFFu) {
                 if (length % 2 != 0 || length > quint32(bytes.size() - pos))
-                    return std::nullopt;
+                    return result;
                 pos += int(length);
             }
+            broken = false;
             result.append({day, bytes.mid(start, pos - start)});
         }
         return result;
@@ -65,6 +69,7 @@ struct MapFormat {
 
     const QByteArray& bytes;
     int pos = 0;
+    bool broken = false;
 };
 
 QByteArray utf16(const QString& text)
@@ -104,18 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(Fuzz::writeFile(path, input));
 
     MapFormat format(input);
-    const std::optional<QList<Pair>> expected = format.pairs();
-    const bool whole = expected && format.pos == input.size();
+    const QList<Pair> expected = format.pairs();
+    const bool whole = !format.broken && format.pos == input.size();
 
     AppointmentMap map(path);
     const bool loaded = map.load();
     FUZZ_CHECK(loaded == whole);
     // The map orders by date, the latest first as stored, and keeps the
     // file's order among the pairs of one date.
-    QList<Pair> want = expected.value_or(QList<Pair>());
+    QList<Pair> want = expected;
     std::stable_sort(want.begin(), want.end(), [](const Pair& a, const Pair& b) { return a.first > b.first; });
     FUZZ_CHECK(stored(map.map()) == want);
-    if (whole && want == *expected)
+    if (whole && want == expected)
         FUZZ_CHECK(AppointmentMap::toBytes(map.map()) == input);
 
     const QString added = QStringLiteral("/d/alice/app9.xml");
@@ -123,10 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(map.save());
     const QByteArray saved = Fuzz::readFile(path);
     MapFormat written(saved);
-    const std::optional<QList<Pair>> after = written.pairs();
-    FUZZ_CHECK(after.has_value() && written.pos == saved.size());
-    FUZZ_CHECK(after->size() == want.size() + 1);
-    FUZZ_CHECK(after->contains(Pair{2455563u, utf16(added)}));
+    const QList<Pair> after = written.pairs();
+    FUZZ_CHECK(!written.broken && written.pos == saved.size());
+    FUZZ_CHECK(after.size() == want.size() + 1);
+    FUZZ_CHECK(after.contains(Pair{2455563u, utf16(added)}));
+    for (const Pair& pair : want)
+        FUZZ_CHECK(after.contains(pair));
 
     if (!whole && !input.isEmpty())
         FUZZ_CHECK(Fuzz::readFile(path + QStringLiteral(".damaged")) == input);

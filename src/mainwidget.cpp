@@ -47,6 +47,7 @@
 #include "records/xsymptom.h"
 #include "records/xvaccine.h"
 #include "search-engine/engine.h"
+#include "search-engine/indexfiling.h"
 #include "search-engine/widgets/filterdialog.h"
 #include "search-engine/widgets/itemlist.h"
 #include "search-engine/widgets/linkdiseasedialog.h"
@@ -461,15 +462,12 @@ void MainWidget::showLinkDisease(IndexItem item)
 
 void MainWidget::performLinkDisease()
 {
-    // Saving a stale index would drop what other windows saved meanwhile.
+    // Filed from the index file as it is now, so that what other windows
+    // saved meanwhile stays; the engine then reads the result.
+    if (!IndexFiling::fileUnderDisease(userFolder(), rememberedItem, chosenDisease))
+        QMessageBox::warning(this, QStringLiteral("My Dovid"),
+                             tr("The keyword index could not be saved, so the item was not linked."), QMessageBox::Ok);
     refreshEngine();
-    const QList<QString> keys = engine->keys(rememberedItem);
-    const IndexItem linked(rememberedItem.date(), rememberedItem.location(), rememberedItem.type(), chosenDisease);
-    for (const QString& key : keys) {
-        engine->removeItem(key, rememberedItem);
-        engine->addItem(key, linked);
-    }
-    engine->save();
 }
 
 void MainWidget::displayFilterDialog()

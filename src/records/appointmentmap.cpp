@@ -105,7 +105,10 @@ bool AppointmentMap::load()
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return false;
-    if (readBytes(bytes, &m_map) == Reading::Whole)
+    // Unlike Qt's map reader, the pairs read whole before a break stay: the
+    // next save writes them into the new file, so that the coming
+    // appointments they name stay listed.
+    if (MapReader(bytes).read(&m_map) == Reading::Whole)
         return true;
     // Whatever the file holds besides whole pairs goes aside before the next
     // save replaces it, so that no pair it may still hold is lost.

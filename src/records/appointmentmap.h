@@ -28,11 +28,11 @@ public:
     // nothing.
     explicit AppointmentMap(const QString& path, QObject* parent = nullptr);
 
-    // Replaces the map with the file's. A missing file gives an empty map; so
-    // does one that breaks off anywhere, whose bytes are then kept for save()
-    // to put aside. A file that is there but does not open gives an empty
-    // map too, and save() then refuses to replace it. False unless the file
-    // was read whole.
+    // Replaces the map with the file's. A missing file gives an empty map. One
+    // that breaks off anywhere gives the pairs read whole before the break,
+    // and its bytes are kept for save() to put aside. A file that is there
+    // but does not open gives an empty map, and save() then refuses to
+    // replace it. False unless the file was read whole.
     bool load();
     const QMultiMap<QDate, QString>& map() const { return m_map; }
     // One more pair, placed before the pairs already held for that date.

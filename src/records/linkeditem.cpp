@@ -1,11 +1,14 @@
 #include "records/linkeditem.h"
 
+#include <QDomDocument>
+
 #include "records/drug.h"
 #include "records/investigation.h"
 #include "records/surgery.h"
 #include "records/symptom.h"
 #include "records/xdrug.h"
 #include "records/xinvestigation.h"
+#include "records/xmlstore.h"
 #include "records/xsurgery.h"
 #include "records/xsymptom.h"
 
@@ -18,7 +21,7 @@ namespace
 // Applies `change` to the record of the item, with the record and file
 // classes of its kind.
 template <class Change>
-bool changeBackLinks(int kind, const QString& item, Change change)
+Outcome changeBackLinks(int kind, const QString& item, Change change)
 {
     switch (kind) {
     case Symptom:
@@ -30,32 +33,40 @@ bool changeBackLinks(int kind, const QString& item, Change change)
     case Surgery:
         return update<::Surgery, XSurgery>(item, change);
     default:
-        return false;
+        return Outcome::LeftAlone;
     }
 }
 
 } // namespace
 
-bool addBackLink(int kind, const QString& item, const QString& appointment, bool* read)
+bool hasRoot(const QString& path, const QString& tag)
 {
-    if (read)
-        *read = false;
-    return changeBackLinks(kind, item, [&](auto& record) {
-        if (read)
-            *read = true;
-        record.addLink(appointment);
-    });
+    QDomDocument doc;
+    if (!XmlStore::load(path, doc))
+        return false;
+    // The node the readers take their fields from.
+    const QDomNode root = doc.firstChild();
+    return root.isElement() && root.toElement().tagName() == tag;
 }
 
-bool removeBackLink(int kind, const QString& item, const QString& appointment, bool* read)
+bool addBackLink(int kind, const QString& item, const QString& appointment)
 {
-    if (read)
-        *read = false;
-    return changeBackLinks(kind, item, [&](auto& record) {
-        if (read)
-            *read = true;
-        record.removeLink(appointment);
-    });
+    return linkAppointment(kind, item, appointment) == Outcome::Changed;
+}
+
+bool removeBackLink(int kind, const QString& item, const QString& appointment)
+{
+    return unlinkAppointment(kind, item, appointment) == Outcome::Changed;
+}
+
+Outcome linkAppointment(int kind, const QString& item, const QString& appointment)
+{
+    return changeBackLinks(kind, item, [&](auto& record) { record.addLink(appointment); });
+}
+
+Outcome unlinkAppointment(int kind, const QString& item, const QString& appointment)
+{
+    return changeBackLinks(kind, item, [&](auto& record) { record.removeLink(appointment); });
 }
 
 } // namespace LinkedItem

@@ -8,10 +8,15 @@ XAppointment::XAppointment(Appointment* appointment, const QString& path, QObjec
 {
 }
 
+QString XAppointment::rootTag()
+{
+    return QStringLiteral("appointment");
+}
+
 bool XAppointment::write()
 {
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("appointment"));
+    QDomElement root = doc.createElement(rootTag());
     doc.appendChild(root);
     XmlStore::appendText(doc, root, QStringLiteral("name"), m_appointment->name());
     XmlStore::appendText(doc, root, QStringLiteral("date"), XmlStore::dateText(m_appointment->date()));

@@ -8,13 +8,18 @@ XDrug::XDrug(Drug* drug, const QString& path, QObject* parent) : QObject(parent)
 bool XDrug::write()
 {
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("drug"));
+    QDomElement root = doc.createElement(rootTag());
     doc.appendChild(root);
     XmlStore::appendText(doc, root, QStringLiteral("date"), XmlStore::dateText(m_drug->date()));
     XmlStore::appendText(doc, root, QStringLiteral("name"), m_drug->name());
     XmlStore::appendText(doc, root, QStringLiteral("duration"), QString::number(m_drug->duration()));
     XmlStore::appendLinks(doc, root, QStringLiteral("linkedto"), m_drug->links());
     return XmlStore::save(m_path, doc);
+}
+
+QString XDrug::rootTag()
+{
+    return QStringLiteral("drug");
 }
 
 bool XDrug::read()

@@ -8,10 +8,15 @@ XInvestigation::XInvestigation(Investigation* investigation, const QString& path
 {
 }
 
+QString XInvestigation::rootTag()
+{
+    return QStringLiteral("investigation");
+}
+
 bool XInvestigation::write()
 {
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("investigation"));
+    QDomElement root = doc.createElement(rootTag());
     doc.appendChild(root);
     XmlStore::appendText(doc, root, QStringLiteral("date"), XmlStore::dateText(m_investigation->date()));
     XmlStore::appendText(doc, root, QStringLiteral("time"), XmlStore::timeText(m_investigation->time()));

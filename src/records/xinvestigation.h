@@ -22,6 +22,10 @@ public:
     // file is missing or unparsable.
     bool read();
 
+    // The tag of the file's root element: what tells this kind's files from
+    // the others', since read() takes the elements by position alone.
+    static QString rootTag();
+
 private:
     Investigation* m_investigation;
     QString m_path;

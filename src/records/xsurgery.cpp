@@ -8,10 +8,15 @@ XSurgery::XSurgery(Surgery* surgery, const QString& path, QObject* parent)
 {
 }
 
+QString XSurgery::rootTag()
+{
+    return QStringLiteral("surgery");
+}
+
 bool XSurgery::write()
 {
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("surgery"));
+    QDomElement root = doc.createElement(rootTag());
     doc.appendChild(root);
     XmlStore::appendText(doc, root, QStringLiteral("date"), XmlStore::dateText(m_surgery->date()));
     XmlStore::appendText(doc, root, QStringLiteral("details"), m_surgery->details());

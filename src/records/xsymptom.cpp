@@ -8,10 +8,15 @@ XSymptom::XSymptom(Symptom* symptom, const QString& path, QObject* parent)
 {
 }
 
+QString XSymptom::rootTag()
+{
+    return QStringLiteral("symptom");
+}
+
 bool XSymptom::write()
 {
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("symptom"));
+    QDomElement root = doc.createElement(rootTag());
     doc.appendChild(root);
     XmlStore::appendText(doc, root, QStringLiteral("description"), m_symptom->description());
     XmlStore::appendText(doc, root, QStringLiteral("characteristics"), m_symptom->characteristics());

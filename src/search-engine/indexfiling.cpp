@@ -1,9 +1,11 @@
 #include "search-engine/indexfiling.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include "search-engine/engine.h"
 #include "search-engine/keyfinder.h"
+#include "search-engine/xdisease.h"
 
 namespace IndexFiling
 {
@@ -60,6 +62,26 @@ bool refileItem(const QString& directory, const QString& oldKeywordText, const I
     for (const QString& key : keywords(newKeywordText))
         engine.addItem(key, filed);
     return engine.save();
+}
+
+bool fileUnderDisease(const QString& directory, const IndexItem& entry, const QString& disease)
+{
+    Engine engine(directory);
+    engine.load();
+    const IndexItem linked(entry.date(), entry.location(), entry.type(), disease);
+    for (const QString& key : engine.keys(entry)) {
+        engine.removeItem(key, entry);
+        engine.addItem(key, linked);
+    }
+    if (engine.save())
+        return true;
+    // A list that is not there holds no link to take back, and is not to be
+    // made now.
+    if (QFileInfo::exists(directory + QStringLiteral("disease.xml"))) {
+        XDisease list(directory);
+        list.takeBackFile(disease, entry.location());
+    }
+    return false;
 }
 
 } // namespace IndexFiling

@@ -34,6 +34,14 @@ bool refile(const QString& directory, const IndexItem& oldEntry, const QString& 
 bool refileItem(const QString& directory, const QString& oldKeywordText, const IndexItem& entry,
                 const QString& newKeywordText);
 
+// Gives every pair of `entry` in the index of the user folder `directory`
+// (ending in "/") the disease `disease`, and saves the index: the index side
+// of linking an item to a disease, once "disease.xml" has filed the entry's
+// file under it. When the index cannot be saved, that link is taken back
+// out of "disease.xml", so that the list and the index still agree. True
+// when the index file was saved.
+bool fileUnderDisease(const QString& directory, const IndexItem& entry, const QString& disease);
+
 } // namespace IndexFiling
 
 #endif

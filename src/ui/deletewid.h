@@ -9,10 +9,12 @@
 // Deletes one item of a user, all within the constructor: first its links on
 // the far side (an appointment's linked items lose its path; a linked item
 // disappears from the appointments that link it), then its index entries,
-// then its file. Linked files that cannot be read are left alone. The item
-// file goes only when the index without its entries was saved, and when the
-// file cannot be removed its entries are filed again, so that a failed
-// deletion leaves the item where the search finds it.
+// then its file. Linked files that cannot be read, or that hold an item of
+// another kind than the link names, are left alone. The deletion is whole or
+// not at all: when a linked file or the index cannot be written, or the item
+// file cannot be removed, every file rewritten so far gets its old bytes
+// back, so that a failed deletion leaves the item, its links and its entries
+// as they were.
 class DeleteWid : public QObject
 {
     Q_OBJECT
@@ -26,11 +28,6 @@ public:
     bool deleted() const { return m_deleted; }
 
 private:
-    void removeLinks(const IndexItem& entry);
-    // Removes the entry's pairs from the index, then the item file; true
-    // when both went.
-    bool removeEntryAndFile(const IndexItem& entry);
-
     QString folder;
     bool m_deleted = false;
 };

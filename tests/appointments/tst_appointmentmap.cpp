@@ -25,6 +25,8 @@ private slots:
     void damagedBytesGiveEmptyMap();
     void damagedFileKeptBeforeNewPair_data();
     void damagedFileKeptBeforeNewPair();
+    void wholePairsBeforeBreakCarried_data();
+    void wholePairsBeforeBreakCarried();
     void earlierCopyOfOtherBytesNotOverwritten();
     void missingFileLeavesMapAsItWas();
     void firstPairCreatesFile();
@@ -153,6 +155,56 @@ void TestAppointmentMap::damagedFileKeptBeforeNewPair()
         expected.insert(QDate(2011, 1, 1), "/d/alice/app1.xml");
     expected.insert(QDate(2012, 5, 6), "/d/alice/app9.xml");
     QCOMPARE(TestFiles::read(path), AppointmentMap::toBytes(expected));
+}
+
+void TestAppointmentMap::wholePairsBeforeBreakCarried_data()
+{
+    // Three appointments as the format stores them, the latest date first:
+    // "/d/b" on 3 January 2011 (Julian day 0x25780D), "/d/a" on 1 January
+    // 2011 (0x25780B), "/d/z" on 31 December 2010 (0x25780A); each path is 4
+    // UTF-16 code units, 8 bytes.
+    const QByteArray b = TestFiles::hex("0025780D 00000008 002F0064002F0062");
+    const QByteArray a = TestFiles::hex("0025780B 00000008 002F0064002F0061");
+    const QByteArray z = TestFiles::hex("0025780A 00000008 002F0064002F007A");
+    const QByteArray three = TestFiles::hex("00000003");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<int>("keptCount");
+    QTest::newRow("cut in the last path") << three + b + a + z.left(10) << b + a << 2;
+    QTest::newRow("cut in the second date") << three + b + a.left(2) << b << 1;
+    QTest::newRow("cut after a path length") << three + b + a.left(8) << b << 1;
+    QTest::newRow("count higher than the pairs") << TestFiles::hex("00000005") + b + a + z << b + a + z << 3;
+    QTest::newRow("odd path length") << three + b + TestFiles::hex("0025780B 00000007 002F0064002F00") << b << 1;
+}
+
+// The mend for a cut-off map: the pairs stored whole before the cut are
+// in the new file, with the new pair, and the damaged bytes beside it.
+void TestAppointmentMap::wholePairsBeforeBreakCarried()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, kept);
+    QFETCH(int, keptCount);
+    TestHome home;
+    const QString path = home.path("appoint_list");
+    QVERIFY(TestFiles::write(path, bytes));
+    AppointmentMap map(path);
+    QVERIFY(!map.load());
+    QCOMPARE(map.map().size(), keptCount);
+    // 6 May 2012 is Julian day 0x2579F6; the latest date, so its pair comes
+    // first.
+    map.insert(QDate(2012, 5, 6), "/d/c");
+    QVERIFY(map.save());
+    QCOMPARE(TestFiles::read(path + ".damaged"), bytes);
+    // The count, 4 bytes big-endian, of the pairs kept and the new one.
+    QByteArray count(4, '\0');
+    count[3] = char(keptCount + 1);
+    QCOMPARE(TestFiles::read(path), count + TestFiles::hex("002579F6 00000008 002F0064002F0063") + kept);
+
+    // Read back as the start-up list reads it: whole, with every pair.
+    Map back;
+    QVERIFY(AppointmentMap::read(path, &back));
+    QCOMPARE(back.size(), keptCount + 1);
+    QCOMPARE(back.values(QDate(2011, 1, 3)), QStringList{"/d/b"});
 }
 
 void TestAppointmentMap::earlierCopyOfOtherBytesNotOverwritten()

@@ -133,8 +133,12 @@ private slots:
     void unreadableLinkedFileStays_data();
     void unreadableLinkedFileStays();
     void unreadableItemStillGoes();
-    void failedIndexSaveKeepsFile();
+    void failedSaveKeepsEveryFile_data();
+    void failedSaveKeepsEveryFile();
+    void failedFileRemovalKeepsEntries_data();
     void failedFileRemovalKeepsEntries();
+    void linkToAnotherKindLeavesItAlone_data();
+    void linkToAnotherKindLeavesItAlone();
 };
 
 void TestDeleteWid::appointmentLeavesItsLinkedItems()
@@ -357,49 +361,204 @@ void TestDeleteWid::unreadableItemStillGoes()
     QCOMPARE(pairsAt(folder, path), QStringList());
 }
 
-// The mend for a deletion reported as done: an index that cannot be saved
-// keeps the item file, and the deletion says it did not happen.
-void TestDeleteWid::failedIndexSaveKeepsFile()
+namespace
 {
+
+// Two appointments that both link one symptom (the first twice), one drug,
+// one investigation and one surgery, each of which holds both back-links;
+// every item filed in an index far larger than `limit`, and the files that
+// a deletion never touches. `big` names the one item file ("app2.xml" or
+// "inv1.xml") that is made larger than `limit`, or none.
+void writeLinkedFolder(const QString& folder, const QString& big, int limit)
+{
+    const QString app1 = folder + "app1.xml", app2 = folder + "app2.xml", sym1 = folder + "sym1.xml";
+    const QString dru1 = folder + "dru1.xml", inv1 = folder + "inv1.xml", sur1 = folder + "sur1.xml";
+    const QByteArray padding(limit + 1000, 'x');
+    auto links = [&](bool twice) {
+        Links links;
+        links.symptoms << symptomLink(sym1, "Mon Jul 15 2024", 2);
+        if (twice)
+            links.symptoms << symptomLink(sym1, "Sat Jun 1 2024", 6);
+        links.drugs << drugLink(dru1, 2, 7);
+        links.surgeries << plainLink(sur1);
+        links.investigations << plainLink(inv1);
+        return links;
+    };
+    writeItem(folder, "app1.xml", appointmentXml("Dr Smith", links(true)));
+    writeItem(folder, "app2.xml", appointmentXml(big == "app2.xml" ? "Dr " + padding : "Dr Jones", links(false)));
+    writeItem(folder, "sym1.xml", linkedItemXml(1, {app1, app2}));
+    writeItem(folder, "dru1.xml", linkedItemXml(3, {app1, app2}));
+    QByteArray investigation = linkedItemXml(4, {app1, app2});
+    if (big == "inv1.xml")
+        investigation.replace("Left knee", padding);
+    writeItem(folder, "inv1.xml", investigation);
+    writeItem(folder, "sur1.xml", linkedItemXml(5, {app1, app2}));
+    writeItem(folder, "appoint_list", appointList);
+    writeItem(folder, "disease.xml", diseaseXml);
+    fileUnder(folder, IndexItem(entryDate, app1, 0, ""), {"smith"});
+    fileUnder(folder, IndexItem(entryDate, app2, 0, ""), {"jones"});
+    fileUnder(folder, IndexItem(entryDate, sym1, 1, "Flu"), {"sharp", "pain"});
+    fileUnder(folder, IndexItem(entryDate, dru1, 3, ""), {"aspirin"});
+    fileUnder(folder, IndexItem(entryDate, inv1, 4, ""), {"knee"});
+    fileUnder(folder, IndexItem(entryDate, sur1, 5, ""), {"appendectomy"});
+    for (int i = 0; i < 100; ++i)
+        fileUnder(folder, IndexItem(entryDate, folder + QString("sym%1.xml").arg(i + 10), 1, ""), {"filler"});
+}
+
+// Every file below the folder as it was, byte for byte, and no other.
+void compareTree(const QMap<QString, QByteArray>& now, const QMap<QString, QByteArray>& before)
+{
+    QCOMPARE(now.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QTest::qCompare(now.value(it.key()), it.value(), qPrintable(it.key()), "as it was", __FILE__, __LINE__);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+} // namespace
+
+void TestDeleteWid::failedSaveKeepsEveryFile_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("big");
+    // The index is the file that cannot be written: the far sides have been
+    // rewritten by then and must get their old bytes back.
+    QTest::newRow("appointment, index") << 0 << "app1.xml" << "";
+    QTest::newRow("symptom, index") << 1 << "sym1.xml" << "";
+    QTest::newRow("drug, index") << 3 << "dru1.xml" << "";
+    QTest::newRow("investigation, index") << 4 << "inv1.xml" << "";
+    QTest::newRow("surgery, index") << 5 << "sur1.xml" << "";
+    // A linked file cannot be written after another one was: the symptom
+    // comes before the investigation, the first appointment before the
+    // second.
+    QTest::newRow("appointment, its investigation") << 0 << "app1.xml" << "inv1.xml";
+    QTest::newRow("drug, its second appointment") << 3 << "dru1.xml" << "app2.xml";
+    QTest::newRow("surgery, its second appointment") << 5 << "sur1.xml" << "app2.xml";
+}
+
+// The mend for a deletion reported as failed: whatever step cannot be
+// written, the item, its links on both sides and its entries stay as they
+// were, byte for byte.
+void TestDeleteWid::failedSaveKeepsEveryFile()
+{
+    QFETCH(int, type);
+    QFETCH(QString, item);
+    QFETCH(QString, big);
+    const int limit = 2000;
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QByteArray xml = linkedItemXml(3, {});
-    const QString path = writeItem(folder, "dru1.xml", xml);
-    const IndexItem entry(entryDate, path, 3, "");
-    fileUnder(folder, entry, {"aspirin"});
-    for (int i = 0; i < 100; ++i)
-        fileUnder(folder, IndexItem(entryDate, folder + QString("sym%1.xml").arg(i), 1, ""), {"filler"});
-    const QByteArray index = TestFiles::read(folder + "index");
-    QVERIFY(index.size() > 4000);
+    writeLinkedFolder(folder, big, limit);
+    QVERIFY(TestFiles::read(folder + "index").size() > 2 * limit);
+    const IndexItem entry(entryDate, folder + item, quint8(type), type == 1 ? "Flu" : "");
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder);
 
     bool deleted = true;
     {
-        FileSizeLimit limit(2000);
+        FileSizeLimit sizeLimit(limit);
         DeleteWid deletion(folder.chopped(1), entry);
         deleted = deletion.deleted();
     }
     QVERIFY(!deleted);
-    QCOMPARE(TestFiles::read(path), xml);
-    QCOMPARE(TestFiles::read(folder + "index"), index);
+    compareTree(TestFiles::tree(folder), before);
+    if (QTest::currentTestFailed())
+        return;
+
+    // With room again the same deletion goes through.
+    DeleteWid again(folder.chopped(1), entry);
+    QVERIFY(again.deleted());
+    QVERIFY(!QFileInfo::exists(folder + item));
+    const QString farSide = type == 0 ? "sym1.xml" : "app1.xml";
+    QVERIFY(TestFiles::read(folder + farSide) != before.value(farSide));
+}
+
+void TestDeleteWid::failedFileRemovalKeepsEntries_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("vaccine") << 7;
+    // Linked by an appointment, which must stay as it is too.
+    QTest::newRow("drug") << 3;
 }
 
 void TestDeleteWid::failedFileRemovalKeepsEntries()
 {
     // A folder where the item file should be cannot be removed as a file:
     // the item stays, and so do its entries, so the search still finds it.
+    QFETCH(int, type);
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QString path = folder + "vac1.xml";
+    const QString path = folder + "item1.xml";
     QVERIFY(TestFiles::write(path + "/inside", "kept"));
-    const IndexItem entry(entryDate, path, 7, "Flu");
+    writeItem(folder, "app1.xml", appointmentXml("Dr Smith", {{}, {drugLink(path, 1, 3)}, {}, {}}));
+    writeItem(folder, "appoint_list", appointList);
+    const IndexItem entry(entryDate, path, quint8(type), "Flu");
     fileUnder(folder, entry, {"hepatitis", "hepatitis", "shot"});
-    const QStringList before = pairsAt(folder, path);
-    QCOMPARE(before.size(), 3);
+    fileUnder(folder, IndexItem(entryDate, folder + "app1.xml", 0, ""), {"smith", "shot"});
+    const QStringList pairs = pairsAt(folder, path);
+    QCOMPARE(pairs.size(), 3);
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder);
+    QVERIFY(before.contains("item1.xml/inside"));
 
     DeleteWid deletion(folder.chopped(1), entry);
     QVERIFY(!deletion.deleted());
-    QCOMPARE(TestFiles::read(path + "/inside"), QByteArray("kept"));
-    QCOMPARE(pairsAt(folder, path), before);
+    compareTree(TestFiles::tree(folder), before);
+    QCOMPARE(pairsAt(folder, path), pairs);
+}
+
+void TestDeleteWid::linkToAnotherKindLeavesItAlone_data()
+{
+    // The deleted item, its kind, and the file of another kind that one of
+    // its links names beside a sound link.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("stranger");
+    QTest::newRow("symptom named as an appointment by a symptom") << 1 << linkedItemXml(1, {"/u/app7.xml"});
+    QTest::newRow("drug named as an appointment by a drug") << 3 << linkedItemXml(3, {});
+    QTest::newRow("appointment named as a symptom by an appointment")
+        << 0 << appointmentXml("Dr Who", {{symptomLink("/u/sym7.xml", "", 1)}, {}, {}, {}});
+    QTest::newRow("surgery named as a symptom by an appointment") << 0 << linkedItemXml(5, {"/u/app7.xml"});
+}
+
+// The mend for a link that names a file of another kind: the deletion leaves
+// that file alone, and cleans up the sound link.
+void TestDeleteWid::linkToAnotherKindLeavesItAlone()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, stranger);
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString strangerPath = writeItem(folder, "other.xml", stranger);
+    const QString item = folder + "item.xml", app1 = folder + "app1.xml", sym1 = folder + "sym1.xml";
+    QByteArray remainder;
+    QString changed;
+    if (type == 0) {
+        // An appointment whose symptom links name the stranger and sym1.
+        Links links;
+        links.symptoms = {symptomLink(strangerPath, "", 1), symptomLink(sym1, "", 2)};
+        writeItem(folder, "item.xml", appointmentXml("Dr Smith", links));
+        writeItem(folder, "sym1.xml", linkedItemXml(1, {item}));
+        changed = sym1;
+        remainder = linkedItemXml(1, {});
+    } else {
+        // An item whose back-links name the stranger and app1.
+        writeItem(folder, "item.xml", linkedItemXml(type, {strangerPath, app1}));
+        Links links;
+        if (type == 1)
+            links.symptoms << symptomLink(item, "", 2);
+        else
+            links.drugs << drugLink(item, 1, 3);
+        writeItem(folder, "app1.xml", appointmentXml("Dr Smith", links));
+        changed = app1;
+        remainder = appointmentXml("Dr Smith", {});
+    }
+    const IndexItem entry(entryDate, item, quint8(type), "");
+    fileUnder(folder, entry, {"one"});
+
+    DeleteWid deletion(folder.chopped(1), entry);
+    QVERIFY(deletion.deleted());
+    QCOMPARE(TestFiles::read(strangerPath), stranger);
+    QCOMPARE(TestFiles::read(changed), remainder);
+    QVERIFY(!QFileInfo::exists(item));
 }
 
 QTEST_GUILESS_MAIN(TestDeleteWid)

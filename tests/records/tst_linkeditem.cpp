@@ -1,14 +1,16 @@
 #include <QtTest>
 
 #include "fileutil.h"
+#include "records/appointment.h"
 #include "records/drug.h"
 #include "records/linkeditem.h"
+#include "records/xappointment.h"
 #include "records/xdrug.h"
 #include "testhome.h"
 
 // Back-links written into the items on the far side of an appointment's
 // links: a readable item gains or loses the path and keeps everything else;
-// an item that cannot be read is never replaced.
+// an item that cannot be read, or that is of another kind, is never replaced.
 class TestLinkedItem : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ private slots:
     void unreadableFileStaysAsItIs();
     void otherKindsAreRefused_data();
     void otherKindsAreRefused();
+    void fileOfAnotherKindStaysAsItIs_data();
+    void fileOfAnotherKindStaysAsItIs();
 };
 
 void TestLinkedItem::addsBackLinkOnce()
@@ -139,6 +143,53 @@ void TestLinkedItem::otherKindsAreRefused()
 
     QVERIFY(!LinkedItem::addBackLink(kind, path, "/r/u/app1.xml"));
     QCOMPARE(TestFiles::read(path), drug);
+}
+
+void TestLinkedItem::fileOfAnotherKindStaysAsItIs_data()
+{
+    // The kind the link names (0: an appointment named by a back-link) and
+    // the sample item file that the named path holds instead.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("symptom link to a drug") << int(LinkedItem::Symptom) << "drug.xml";
+    QTest::newRow("symptom link to an appointment") << int(LinkedItem::Symptom) << "appointment.xml";
+    QTest::newRow("drug link to a symptom") << int(LinkedItem::Drug) << "symptom.xml";
+    QTest::newRow("investigation link to a surgery") << int(LinkedItem::Investigation) << "surgery.xml";
+    QTest::newRow("surgery link to an investigation") << int(LinkedItem::Surgery) << "investigation.xml";
+    QTest::newRow("surgery link to a vaccine") << int(LinkedItem::Surgery) << "vaccine.xml";
+    QTest::newRow("back-link to a symptom") << 0 << "symptom.xml";
+    QTest::newRow("back-link to a drug") << 0 << "drug.xml";
+    QTest::newRow("back-link to an allergen") << 0 << "allergen.xml";
+}
+
+void TestLinkedItem::fileOfAnotherKindStaysAsItIs()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, sample);
+    TestHome home;
+    const QString path = home.path("item.xml");
+    const QByteArray bytes = TestFiles::read(TestFiles::dataPath("records/" + sample));
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(TestFiles::write(path, bytes));
+    const QString appointment = QStringLiteral("/data/root/Jane_Doe/app1.xml");
+
+    if (kind == 0) {
+        // The change a deletion makes to an appointment that links the item.
+        bool changed = false;
+        const LinkedItem::Outcome outcome =
+            LinkedItem::update<Appointment, XAppointment>(path, [&](Appointment& linking) {
+                changed = true;
+                for (const SymptomLink& link : linking.symptoms())
+                    linking.removeSymptom(link);
+            });
+        QCOMPARE(outcome, LinkedItem::Outcome::LeftAlone);
+        QVERIFY(!changed);
+    } else {
+        QVERIFY(!LinkedItem::addBackLink(kind, path, "/r/u/app9.xml"));
+        QVERIFY(!LinkedItem::removeBackLink(kind, path, appointment));
+        QCOMPARE(LinkedItem::unlinkAppointment(kind, path, appointment), LinkedItem::Outcome::LeftAlone);
+    }
+    QCOMPARE(TestFiles::read(path), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestLinkedItem)

@@ -45,6 +45,10 @@ struct SavePath {
     std::function<void()> checkFailed = [] {};
     // Files that may appear beside it, but only as whole copies of the old file.
     QStringList copies = {};
+    // Whether a folder in place of the file stops the save; false where the
+    // save leaves a file it cannot read alone and goes on without it, so
+    // that other files may change.
+    bool stopsAtFolder = true;
 };
 
 using Factory = std::function<SavePath(const QString& folder)>;
@@ -103,6 +107,44 @@ SavePath editedDrug(const QString& folder, const QString& file)
                     [form, item, folder, index] {
                         QVERIFY(form->isVisible());
                         QCOMPARE(TestFiles::read(item), drugXml("Aspirin"));
+                        QCOMPARE(TestFiles::read(folder + QStringLiteral("index")), index);
+                    }};
+}
+
+// An appointment as its format describes it, prescribing the drug at `drug`.
+QByteArray prescribing(const QByteArray& doctor, const QString& drug)
+{
+    return "<appointment>\n <name>" + doctor + "</name>\n <date>Mon Jul 15 2024</date>\n <time>10:30:00</time>\n"
+           " <symptomcomplained/>\n <drugprescribed>\n  <drug dosage=\"2\" duration=\"7\">" + drug.toUtf8() +
+           "</drug>\n </drugprescribed>\n <surgeryadvised/>\n <investigationadvised/>\n</appointment>\n";
+}
+
+// The drug "Aspirin" linked by the appointments "app0.xml" and "app1.xml"
+// (rewritten in this order; the second far larger than the first), and its
+// deletion; a failed deletion leaves the drug, both appointments and the
+// index as they were.
+SavePath deletedDrug(const QString& folder, const QString& file)
+{
+    const QString item = folder + QStringLiteral("dru1.xml");
+    const QString first = folder + QStringLiteral("app0.xml"), second = folder + QStringLiteral("app1.xml");
+    const QByteArray drug = "<drug>\n <date>Sun Mar 9 2025</date>\n <name>Aspirin</name>\n <duration>14</duration>\n"
+                            " <linkedto>\n  <link>" + first.toUtf8() + "</link>\n  <link>" + second.toUtf8() +
+                            "</link>\n </linkedto>\n</drug>\n";
+    const QByteArray small = prescribing("Dr Smith", item);
+    const QByteArray large = prescribing("Dr " + QByteArray(2000, 'x'), item);
+    TestFiles::write(item, drug);
+    TestFiles::write(first, small);
+    TestFiles::write(second, large);
+    const IndexItem entry(QDate(2025, 3, 9), item, 3, QString());
+    fileLargeIndex(folder, entry);
+    const QByteArray index = TestFiles::read(folder + QStringLiteral("index"));
+    auto deleted = std::make_shared<bool>(false);
+    return SavePath{file, [folder, entry, deleted] { *deleted = DeleteWid(folder.chopped(1), entry).deleted(); },
+                    [folder, item, first, second, drug, small, large, index, deleted] {
+                        QVERIFY(!*deleted);
+                        QCOMPARE(TestFiles::read(item), drug);
+                        QCOMPARE(TestFiles::read(first), small);
+                        QCOMPARE(TestFiles::read(second), large);
                         QCOMPARE(TestFiles::read(folder + QStringLiteral("index")), index);
                     }};
 }
@@ -320,18 +362,55 @@ QMap<QString, Factory> factories()
     all.insert(QStringLiteral("edited item index"), [](const QString& folder) {
         return editedDrug(folder, folder + QStringLiteral("index"));
     });
+    // A deletion rewrites the appointments that link the item, saves the
+    // index, then removes the file; whichever write fails, every file is put
+    // back as it was.
     all.insert(QStringLiteral("deleted item index"), [](const QString& folder) {
-        const QString item = folder + QStringLiteral("dru1.xml");
-        TestFiles::write(item, drugXml("Aspirin"));
-        const IndexItem entry(QDate(2025, 3, 9), item, 3, QString());
+        return deletedDrug(folder, folder + QStringLiteral("index"));
+    });
+    all.insert(QStringLiteral("deleted item back-link"), [](const QString& folder) {
+        SavePath path = deletedDrug(folder, folder + QStringLiteral("app1.xml"));
+        // A linking appointment that cannot be read is left alone, and the
+        // deletion goes on without it.
+        path.stopsAtFolder = false;
+        return path;
+    });
+
+    // A disease link: "disease.xml" holds it already when the index is
+    // filed; an index that cannot be saved takes it back out again.
+    all.insert(QStringLiteral("disease link index"), [](const QString& folder) {
+        const QString item = folder + QStringLiteral("sym1.xml");
+        const QByteArray diseases = TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml"));
+        TestFiles::write(folder + "disease.xml", diseases);
+        const IndexItem entry(QDate(2011, 1, 3), item, 1, QString());
         fileLargeIndex(folder, entry);
-        auto deleted = std::make_shared<bool>(false);
+        XDisease(folder).addFile(QStringLiteral("heart attack"), item);
+        const QByteArray linked = TestFiles::read(folder + "disease.xml");
+        auto saved = std::make_shared<bool>(true);
         return SavePath{folder + QStringLiteral("index"),
-                        [folder, entry, deleted] { *deleted = DeleteWid(folder.chopped(1), entry).deleted(); },
-                        [item, deleted] {
-                            QVERIFY(!*deleted);
-                            QCOMPARE(TestFiles::read(item), drugXml("Aspirin"));
+                        [folder, entry, saved] {
+                            *saved = IndexFiling::fileUnderDisease(folder, entry, QStringLiteral("heart attack"));
+                        },
+                        [folder, diseases, linked, saved] {
+                            QVERIFY(!*saved);
+                            // Back as it was where the list fits; where not
+                            // even it can be written, still whole.
+                            const QByteArray now = TestFiles::read(folder + "disease.xml");
+                            QVERIFY2(now == diseases || now == linked, now.constData());
                         }};
+    });
+
+    // A cut-off map whose first pair is whole: that pair goes into the new
+    // file with the new one.
+    all.insert(QStringLiteral("cut-off appointment map"), [](const QString& folder) {
+        const QString file = folder + "appoint_list";
+        TestFiles::write(file, TestFiles::hex("00000002 0025780B 00000004 002F0061 0025780A 00000004 002F"));
+        auto map = std::make_shared<AppointmentMap>(file);
+        map->load();
+        map->insert(QDate(2011, 1, 3), folder + "app5.xml");
+        return SavePath{file, [map] { map->save(); },
+                        [map] { QCOMPARE(map->map().values(QDate(2011, 1, 1)), QStringList{"/a"}); },
+                        {QStringLiteral("appoint_list.damaged")}};
     });
     return all;
 }
@@ -442,7 +521,8 @@ void TestFailedSaves::unreplaceableFileStays()
     QVERIFY(QFileInfo(attempt.file).isDir());
     QCOMPARE(entries(attempt.file), QStringList{"marker"});
     QCOMPARE(TestFiles::read(attempt.file + "/marker"), QByteArray("kept"));
-    QCOMPARE(withoutCopies(attempt, folder, old), before);
+    if (attempt.stopsAtFolder)
+        QCOMPARE(withoutCopies(attempt, folder, old), before);
 }
 
 QTEST_MAIN(TestFailedSaves)

@@ -2,6 +2,7 @@
 #define DOVID_FILEUTIL_H
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 namespace TestFiles {
@@ -12,6 +13,11 @@ bool write(const QString& path, const QByteArray& bytes);
 // The permission bits of a file or folder (st_mode & 07777); -1 when it is
 // not there.
 int mode(const QString& path);
+// Every file below `folder` (hidden ones too), by its path relative to
+// `folder`, with its content; a folder holding nothing stands as its path
+// followed by "/" with no content. For checking that an operation left a
+// whole folder as it was.
+QMap<QString, QByteArray> tree(const QString& folder);
 // A file of tests/data.
 QString dataPath(const QString& name);
 // Parses hex digits, ignoring white space: "00 01 ff" -> {0x00, 0x01, 0xff}.

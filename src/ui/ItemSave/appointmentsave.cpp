@@ -54,19 +54,19 @@ private:
 };
 
 // Changes the back-link to `appointment` of every item in `items` with
-// `change` (LinkedItem::addBackLink or removeBackLink). An item that cannot
-// be read is skipped: there is nothing to change in it, and writing a blank
-// record would destroy it. False when an item was read but could not be
-// written.
+// `change` (LinkedItem::linkAppointment or unlinkAppointment). An item that
+// cannot be read, or is of another kind, is skipped: there is nothing to
+// change in it, and writing a blank record would destroy it. False when an
+// item was read but could not be written.
 template <class Change>
 bool changeBackLinks(const LinkedItems& items, const QString& appointment, Changes& changes, Change change)
 {
     for (const auto& item : items) {
         changes.keep(item.second);
-        bool read = false;
-        if (change(item.first, item.second, appointment, &read))
+        const LinkedItem::Outcome outcome = change(item.first, item.second, appointment);
+        if (outcome == LinkedItem::Outcome::Changed)
             changes.changed(item.second);
-        else if (read)
+        else if (outcome == LinkedItem::Outcome::NotWritten)
             return false;
     }
     return true;
@@ -80,8 +80,8 @@ template <class FileIndex>
 bool saveWhole(QWidget* form, Appointment& record, const QString& path, const LinkedItems& before, FileIndex fileIndex)
 {
     Changes changes;
-    if (!changeBackLinks(before, path, changes, LinkedItem::removeBackLink) ||
-        !changeBackLinks(linkedItems(record), path, changes, LinkedItem::addBackLink)) {
+    if (!changeBackLinks(before, path, changes, LinkedItem::unlinkAppointment) ||
+        !changeBackLinks(linkedItems(record), path, changes, LinkedItem::linkAppointment)) {
         changes.undo();
         ItemSave::refuseBackLink(form);
         return false;
