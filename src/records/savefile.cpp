@@ -26,7 +26,9 @@ QString finalPath(const QString& path)
 bool isLeftoverOf(const QString& entry, const QString& name)
 {
     const int suffix = 6;
-    if (entry.size() != name.size() + 1 + suffix || !entry.startsWith(name) || entry.at(name.size()) != QLatin1Char('.'))
+    if (entry.size() != name.size() + 1 + suffix || !entry.startsWith(name))
+        return false;
+    if (entry.at(name.size()) != QLatin1Char('.'))
         return false;
     for (int i = entry.size() - suffix; i < entry.size(); ++i) {
         const QChar c = entry.at(i);
