@@ -32,6 +32,7 @@
 #include "records/appointment.h"
 #include "records/appointmentmap.h"
 #include "records/config.h"
+#include "records/datarootlock.h"
 #include "records/drug.h"
 #include "records/familyhistory.h"
 #include "records/investigation.h"
@@ -202,10 +203,19 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
     if (!rootPath.endsWith(QLatin1Char('/')))
         rootPath += QLatin1Char('/');
     userDir = new QDir(rootPath);
+    // Taken before any file of the root is read: two programs on one root
+    // would each save over what the other had saved.
+    rootLock = new DataRootLock(rootPath);
+    if (rootLock->heldElsewhere())
+        quit(4, QStringLiteral("My Dovid"),
+             tr("Another copy of the application is using the data root \"%1\". Only one at a time may use it, so "
+                "that neither undoes what the other saves. The application will now close.")
+                 .arg(QDir::toNativeSeparators(rootPath)));
 
-    QFile configXml(rootPath + QStringLiteral("config.xml"));
-    const bool haveConfig = configXml.open(QIODevice::ReadOnly);
-    configXml.close();
+    // A "config.xml" that is there but cannot be opened takes the road of a
+    // damaged one below: it still holds the users.
+    const QFile configXml(rootPath + QStringLiteral("config.xml"));
+    const bool haveConfig = configXml.exists();
     if (!haveConfig) {
         if (!askNewUser())
             quit(2, QStringLiteral("My Dovid"),
@@ -268,6 +278,7 @@ MainWidget::~MainWidget()
     delete hits;
     delete engine;
     delete userDir;
+    delete rootLock;
 }
 
 bool MainWidget::askNewUser()
@@ -293,7 +304,10 @@ bool MainWidget::askUserList(void (MainWidget::*chosen)(QString))
 
 void MainWidget::quit(int status, const QString& title, const QString& text)
 {
-    QMessageBox::warning(this, title, text, QMessageBox::Ok);
+    // Plain text: a path in the message may hold what looks like markup.
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     std::exit(status);
 }
 

@@ -14,6 +14,7 @@
 #include "search-engine/widgets/itembutton.h"
 
 class AppointmentList;
+class DataRootLock;
 class Engine;
 class FilterDialog;
 class ItemList;
@@ -123,6 +124,8 @@ private:
 
     // The data root with its final "/", as the configuration file names it.
     QString rootPath;
+    // Keeps other programs off the data root while this one runs.
+    DataRootLock* rootLock = nullptr;
     // The index file as the engine last read it.
     FileStamp engineStamp;
 

@@ -1,7 +1,5 @@
 #include "records/config.h"
 
-#include <QFile>
-
 #include "records/xmlstore.h"
 
 namespace
@@ -49,12 +47,9 @@ QDomDocument defaultDocument()
 
 Config::Config(const QString& root, QObject* parent) : QObject(parent), m_root(root)
 {
-    // A file that opens is kept as it is, even one that does not parse: it
-    // may be the only copy of the counters.
-    QFile file(filePath());
-    if (file.open(QIODevice::ReadOnly))
-        return;
-    save(defaultDocument());
+    // A file that is there is kept as it is, even one that does not open or
+    // parse: it may be the only copy of the counters and the users.
+    XmlStore::create(filePath(), defaultDocument());
 }
 
 QStringList Config::userList() const

@@ -15,8 +15,8 @@ class Config : public QObject
     Q_OBJECT
 
 public:
-    // `root` is the data root path ending in "/". A root without a readable
-    // "config.xml" gets the default document: every counter "0", no users.
+    // `root` is the data root path ending in "/". A root without "config.xml"
+    // gets the default document: every counter "0", no users.
     explicit Config(const QString& root, QObject* parent = nullptr);
 
     // The stored user names, in file order; empty when the file is unusable.

@@ -3,6 +3,7 @@
 #include "records/savefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QXmlStreamReader>
 
@@ -53,6 +54,11 @@ bool save(const QString& path, const QDomDocument& doc)
     // every kind of file at once; the characters dropped cannot be part of
     // the markup the DOM writes around them.
     return saveWholeFile(path, storable(doc.toString(1)).toUtf8());
+}
+
+bool create(const QString& path, const QDomDocument& doc)
+{
+    return !QFileInfo::exists(path) && save(path, doc);
 }
 
 QString storable(const QString& text)

@@ -22,6 +22,11 @@ bool load(const QString& path, QDomDocument& doc);
 // cannot hold (see storable()). The old file stays whole unless every byte of
 // the new one was written.
 bool save(const QString& path, const QDomDocument& doc);
+// Saves `doc` as the file's first content when nothing is at `path`. A file
+// that is there is left alone even when it cannot be opened (no read
+// permission, no file handle left): it may be the only copy of what it holds.
+// True when the file was written.
+bool create(const QString& path, const QDomDocument& doc);
 
 // `text` without the characters that XML 1.0 does not allow anywhere in a
 // document: the controls other than tab, line feed and carriage return,

@@ -310,7 +310,7 @@ bool Engine::save()
         if (writer.full() && !writer.flush())
             return false;
     }
-    if (!writer.flush() || !file.commit())
+    if (!writer.flush() || !commitWholeFile(file))
         return false;
     m_damaged.clear();
     return true;

@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFile>
 
 #include "records/xmlstore.h"
 
@@ -15,14 +14,11 @@ const QString kFile = QStringLiteral("file");
 XDisease::XDisease(const QString& directory, QObject* parent)
     : QObject(parent), m_path(directory + QStringLiteral("disease.xml"))
 {
-    // A file that opens stays as it is, even one that does not parse: it may
-    // be the only record of the links made so far.
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly))
-        return;
+    // A file that is there stays as it is, even one that does not open or
+    // parse: it may be the only record of the links made so far.
     QDomDocument doc;
     doc.appendChild(doc.createElement(kRoot));
-    XmlStore::save(m_path, doc);
+    XmlStore::create(m_path, doc);
 }
 
 QStringList XDisease::diseases() const

@@ -24,8 +24,8 @@ public:
         NotSaved
     };
 
-    // `directory` ends in "/"; the file is directory + "disease.xml". A file
-    // that cannot be opened is created holding the empty list.
+    // `directory` ends in "/"; the file is directory + "disease.xml". A
+    // missing file is created holding the empty list.
     explicit XDisease(const QString& directory, QObject* parent = nullptr);
 
     // The diseases in file order, in their stored form (with "_"); empty

@@ -1,17 +1,22 @@
 #include <QAction>
 #include <QApplication>
+#include <QDirIterator>
 #include <QMenuBar>
 #include <QProcess>
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "configdialog.h"
 #include "fileutil.h"
 #include "mainwidget.h"
 #include "modalscript.h"
+#include "noreadbypass.h"
 #include "passman.h"
 #include "records/config.h"
+#include "records/datarootlock.h"
 #include "shellfixture.h"
 #include "testhome.h"
 
@@ -27,6 +32,8 @@ private slots:
     void refusals();
     void lastUserDeletedAndNoNewUser();
     void selfDeletedOthersWithoutFolder();
+    void secondStartOnLockedRoot();
+    void staleLockTakenOver();
 
 private:
     static QStringList runChild(const QString& road, int* status, int timeout = 60000);
@@ -39,6 +46,9 @@ const char* const noConfigXml = "no config.xml";
 const char* const noUsers = "no users";
 const char* const noChoice = "no choice";
 const char* const damagedConfigXml = "damaged config.xml";
+const char* const unreadableConfigXml = "unreadable config.xml";
+const char* const newUser = "new user";
+const char* const holdLockAndDie = "hold the lock and die";
 const char* const deleteLast = "delete last user";
 const char* const deleteSelfOthersWithoutFolder = "delete self, others without folder";
 
@@ -78,6 +88,19 @@ private:
 
 int runChildRoad(const QString& road)
 {
+    if (road == QLatin1String(holdLockAndDie)) {
+        const DataRootLock lock(QDir::homePath() + "/root/");
+        report(lock.heldElsewhere() ? "held elsewhere" : "locked");
+        // Gone without a word, as a killed program is: nothing is cleaned up.
+        std::_Exit(0);
+    }
+    if (road == QLatin1String(newUser)) {
+        ModalScript script;
+        script.then(ModalScript::createUser("carol", "cpw"));
+        MainWidget window;
+        report("started as " + window.windowTitle());
+        return 0;
+    }
     if (road == QLatin1String(deleteLast) || road == QLatin1String(deleteSelfOthersWithoutFolder)) {
         ModalScript script;
         script.then(ModalScript::chooseUser("alice"));
@@ -104,9 +127,33 @@ int runChildRoad(const QString& road)
         return 0;
     }
     Reporter reporter;
+    // As for any account but root, a file of mode 0200 does not open.
+    std::unique_ptr<NoReadBypass> modesHold;
+    if (road == QLatin1String(unreadableConfigXml))
+        modesHold = std::make_unique<NoReadBypass>();
     MainWidget window;
     report("started as " + window.windowTitle());
     return 0;
+}
+
+// Every file and folder below `folder` with its mode, size, times and bytes.
+QStringList snapshot(const QString& folder)
+{
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        lines << path + QStringLiteral(" %1 %2 %3 %4 ")
+                            .arg(TestFiles::mode(path))
+                            .arg(info.size())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(info.metadataChangeTime().toMSecsSinceEpoch())
+                     + QString::fromLatin1(TestFiles::read(path).toHex());
+    }
+    lines.sort();
+    return lines;
 }
 
 } // namespace
@@ -151,6 +198,11 @@ void TestStartup::refusals_data()
                                     << QStringList{"QMessageBox | My Dovid | The file \"<root>config.xml\" cannot be read, so the users of the data "
                                                      "root are not known. Every file is kept as it is. The "
                                                      "application will now close."};
+    // There but not readable: the users are unknown, not gone.
+    QTest::newRow(unreadableConfigXml)
+        << unreadableConfigXml << 2
+        << QStringList{"QMessageBox | My Dovid | The file \"<root>config.xml\" cannot be read, so the users of the data "
+                       "root are not known. Every file is kept as it is. The application will now close."};
 }
 
 void TestStartup::refusals()
@@ -178,17 +230,25 @@ void TestStartup::refusals()
         damaged = whole.left(whole.size() / 2);
         QVERIFY(TestFiles::write(root + "config.xml", damaged));
     }
+    if (road == QLatin1String(unreadableConfigXml)) {
+        ShellFixture::addUser(root, "alice", "apw");
+        damaged = TestFiles::read(root + "config.xml");
+        QVERIFY(damaged.contains("<alice>"));
+        QVERIFY(QFile::setPermissions(root + "config.xml", QFileDevice::WriteOwner));
+    }
     for (QString& line : lines)
         line.replace("<root>", root);
 
     int exitStatus = 0;
     QCOMPARE(runChild(road, &exitStatus), lines);
     QCOMPARE(exitStatus, status);
-    if (road == QLatin1String(damagedConfigXml)) {
+    if (road == QLatin1String(damagedConfigXml) || road == QLatin1String(unreadableConfigXml)) {
         QVERIFY(QFile::exists(ShellFixture::passwordFile()));
         QCOMPARE(TestFiles::read(root + "config.xml"), damaged);
         QVERIFY(QFileInfo(root + "alice").isDir());
     }
+    // A refusal ends the program, and its lock on the data root with it.
+    QVERIFY(!QFile::exists(root + DataRootLock::fileName()));
     if (road == QLatin1String(noRoot))
         QVERIFY(!QFile::exists(ConfigDialog::configFilePath()));
 }
@@ -233,6 +293,48 @@ void TestStartup::selfDeletedOthersWithoutFolder()
     PassMan passwords(ShellFixture::passwordFile());
     passwords.load();
     QVERIFY(passwords.checkPassword("bob", "bpw"));
+}
+
+// Two programs on one data root would each save over what the other saved:
+// the second start is refused and touches nothing.
+void TestStartup::secondStartOnLockedRoot()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "alice", "apw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+    // This process stands for the program that runs on the root.
+    const DataRootLock running(root);
+    QVERIFY(!running.heldElsewhere());
+    QVERIFY(QFile::exists(root + ".lock"));
+    QCOMPARE(TestFiles::mode(root + ".lock"), 0600);
+    const QStringList before = snapshot(home.home());
+
+    int exitStatus = 0;
+    const QStringList lines = runChild(noChoice, &exitStatus);
+    QCOMPARE(lines, QStringList{"QMessageBox | My Dovid | Another copy of the application is using the data root \""
+                                + root + "\". Only one at a time may use it, so that neither undoes what the other "
+                                         "saves. The application will now close."});
+    QCOMPARE(exitStatus, 4);
+    QCOMPARE(snapshot(home.home()), before);
+}
+
+// A program that was killed leaves its lock; the next start takes it over,
+// and a start that ends normally leaves none.
+void TestStartup::staleLockTakenOver()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    QVERIFY(ShellFixture::writeConfigFile(root));
+    int exitStatus = -1;
+    QCOMPARE(runChild(holdLockAndDie, &exitStatus), QStringList{"locked"});
+    QCOMPARE(exitStatus, 0);
+    QVERIFY(QFile::exists(root + ".lock"));
+
+    QCOMPARE(runChild(newUser, &exitStatus), QStringList{"started as My DOVID -- carol"});
+    QCOMPARE(exitStatus, 0);
+    QCOMPARE(Config(root).userList(), QStringList{"carol"});
+    QVERIFY(!QFile::exists(root + ".lock"));
 }
 
 int main(int argc, char** argv)
