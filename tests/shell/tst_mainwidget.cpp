@@ -50,6 +50,7 @@ private slots:
     void exactHitsComeFirst();
     void searchReadsTitlesByKind();
     void noHitLabelThenList();
+    void hitCardsFitTheList_data();
     void hitCardsFitTheList();
     void emptySearchChangesNothing();
     void paintReloadsOnlyChangedIndex();
@@ -396,8 +397,17 @@ void TestMainWidget::noHitLabelThenList()
     QCOMPARE(shown(*window), window->itemList);
 }
 
+void TestMainWidget::hitCardsFitTheList_data()
+{
+    // 0: the size the program opens the window at.
+    QTest::addColumn<int>("width");
+    QTest::newRow("as opened") << 0;
+    QTest::newRow("narrowed by the user") << 560;
+}
+
 void TestMainWidget::hitCardsFitTheList()
 {
+    QFETCH(int, width);
     TestHome home;
     auto window = startWithUsers(home, "bob");
     // More hits than the window has room for: the vertical scroll bar shows.
@@ -405,11 +415,18 @@ void TestMainWidget::hitCardsFitTheList()
         addItem(home.dataRoot(), "bob", 3, QStringLiteral("dru%1.xml").arg(i), QStringLiteral("Aspirin %1").arg(i),
                 {"aspirin"}, QDate(2026, 12, 16));
     window->engine->load();
+    // As the program opens it.
+    WindowAttributes::setLandscape(window.get());
+    WindowAttributes::setStacked(window.get());
+    if (width)
+        window->resize(width, window->height());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     search(*window, "aspirin");
     const QList<ItemButton*> hits = buttons(*window);
     QCOMPARE(hits.size(), 15);
+    if (width)
+        QTRY_COMPARE(window->width(), width);
 
     QScrollArea* area = window->scrollArea;
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
