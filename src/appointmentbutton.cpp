@@ -6,6 +6,7 @@
 
 #include "records/appointment.h"
 #include "records/xappointment.h"
+#include "search-engine/textcut.h"
 
 namespace
 {
@@ -22,9 +23,9 @@ AppointmentButton::AppointmentButton(const QString& path, QWidget* parent) : QPu
     appointmentFile->read();
 
     date = appointment->date();
-    title = appointment->name();
-    if (title.size() > titleLength)
-        title = title.left(titleLength) + tr("...");
+    title = TextCut::first(appointment->name(), titleLength);
+    if (title != appointment->name())
+        title += tr("...");
 
     dateLabel = new QLabel(date.toString(Qt::TextDate));
     dateLabel->setAlignment(Qt::AlignRight);

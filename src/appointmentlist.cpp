@@ -8,6 +8,9 @@
 AppointmentList::AppointmentList(QList<AppointmentButton*> buttons, QWidget* parent) : QWidget(parent)
 {
     layout = new QVBoxLayout(this);
+    // The scroll area may give the panel more height than it needs: the
+    // header and the buttons stand from the top.
+    layout->setAlignment(Qt::AlignTop);
     fill(buttons);
 }
 

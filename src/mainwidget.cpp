@@ -253,6 +253,8 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
     hits = new QList<IndexItem>;
     searchWidget = new SearchWidget;
     scrollArea = new QScrollArea;
+    // The hits take the width the area shows, less its scroll bar.
+    scrollArea->setWidgetResizable(true);
 
     mainLayout = new QVBoxLayout;
     mainLayout->setMenuBar(menuBar);
@@ -390,6 +392,7 @@ void MainWidget::performSearch()
     if (hits->isEmpty()) {
         QLabel* label = new QLabel(tr("<font size=\"20\">&nbsp; No Item was found </font>"));
         label->setTextFormat(Qt::RichText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         itemList = nullptr;
         showInScrollArea(label);
         return;
@@ -622,7 +625,11 @@ QStringList MainWidget::upcomingAppointments()
     // there leaves the map as it was.
     AppointmentMap::read(userDir->absolutePath() + QStringLiteral("/appoint_list"), &appointmentMap);
     // Today and the 30 days after it.
-    return AppointmentMap::upcoming(appointmentMap, QDate::currentDate(), 31);
+    QStringList paths = AppointmentMap::upcoming(appointmentMap, QDate::currentDate(), 31);
+    // The map keeps the pair of an appointment deleted since; it has nothing
+    // to show, and its button would open an empty appointment.
+    paths.removeIf([](const QString& path) { return !QFileInfo::exists(path); });
+    return paths;
 }
 
 QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)

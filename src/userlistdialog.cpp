@@ -1,6 +1,7 @@
 #include "userlistdialog.h"
 
 #include "records/config.h"
+#include "search-engine/widgets/listkeychooser.h"
 
 #include <QErrorMessage>
 #include <QListWidget>
@@ -17,6 +18,7 @@ UserListDialog::UserListDialog(QDir* dir, QWidget* parent) : QDialog(parent), di
     list->addItems(config->userList());
     config->deleteLater();
     connect(list, &QListWidget::itemClicked, this, &UserListDialog::onUserClick);
+    connect(new ListKeyChooser(list), &ListKeyChooser::chosen, this, &UserListDialog::onUserClick);
 }
 
 void UserListDialog::onUserClick(QListWidgetItem* item)

@@ -7,6 +7,7 @@
 #include "records/appointment.h"
 #include "records/xappointment.h"
 #include "ui/Appointment/display/displayappointmentwid.h"
+#include "ui/valuelabel.h"
 
 namespace DisplayWindow
 {
@@ -27,10 +28,7 @@ void openAppointment(const QString& path, QWidget* opener)
 
 QLabel* valueLabel(const QString& text)
 {
-    QLabel* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
+    return new ValueLabel(text);
 }
 
 } // namespace DisplayWindow

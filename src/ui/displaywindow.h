@@ -21,7 +21,8 @@ void open(QWidget* window);
 void openAppointment(const QString& path, QWidget* opener);
 
 // A value label: the text exactly as stored, never taken for markup, so a
-// name such as "<b>x</b>" shows its brackets.
+// name such as "<b>x</b>" shows its brackets; a long text wraps to the
+// window's width (ValueLabel).
 QLabel* valueLabel(const QString& text);
 
 // A new record under `parent`, filled from the item file at `path`. A file

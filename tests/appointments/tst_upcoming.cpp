@@ -132,8 +132,21 @@ void TestUpcoming::listed_data()
     QTest::newRow("names of 20 and 21 characters")
         << QList<int>{1, 2} << QStringList{"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrstu"} << QList<int>{1, 2}
         << QStringList{header, "Abcdefghijklmnopqrst | " + dateText(1), "Abcdefghijklmnopqrst... | " + dateText(2)};
-    QTest::newRow("deleted appointment") << QList<int>{4} << QStringList{"-"} << QList<int>{4}
-                                         << QStringList{header, " | "};
+    // A file deleted since its pair was written is left out; its pair stays.
+    QTest::newRow("deleted appointment") << QList<int>{4} << QStringList{"-"} << QList<int>{4} << QStringList{notice};
+    QTest::newRow("deleted among others") << QList<int>{4, 5, 6} << QStringList{"A", "-", "C"} << QList<int>{4, 5, 6}
+                                          << QStringList{header, "A | " + dateText(4), "C | " + dateText(6)};
+    // Names are cut by the characters they show: an emoji is two UTF-16
+    // units, a decomposed accent one unit more than its letter.
+    const QString nineteen = QStringLiteral("Abcdefghijklmnopqrs");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString accent = QStringLiteral("e\u0301");
+    QTest::newRow("emoji at the cut") << QList<int>{1} << QStringList{nineteen + emoji + "x"} << QList<int>{1}
+                                      << QStringList{header, nineteen + emoji + "... | " + dateText(1)};
+    QTest::newRow("emoji as the 20th character") << QList<int>{1} << QStringList{nineteen + emoji} << QList<int>{1}
+                                                 << QStringList{header, nineteen + emoji + " | " + dateText(1)};
+    QTest::newRow("accent at the cut") << QList<int>{1} << QStringList{nineteen + accent + "x"} << QList<int>{1}
+                                       << QStringList{header, nineteen + accent + "... | " + dateText(1)};
     QTest::newRow("date changed by editing")
         << QList<int>{2} << QStringList{"Moved"} << QList<int>{400} << QStringList{header, "Moved | " + dateText(400)};
     QTest::newRow("shown as typed") << QList<int>{0} << QStringList{"<b>Dr</b> &amp;"} << QList<int>{0}
@@ -158,10 +171,13 @@ void TestUpcoming::listed()
             writeAppointment(path, names[i], today().addDays(fileDays[i]));
         map.insert(today().addDays(days[i]), path);
     }
-    QVERIFY(TestFiles::write(folder + "/appoint_list", AppointmentMap::toBytes(map)));
+    const QByteArray bytes = AppointmentMap::toBytes(map);
+    QVERIFY(TestFiles::write(folder + "/appoint_list", bytes));
 
     auto window = startAsBob();
     QCOMPARE(panel(*window), expected);
+    // The map is only read: it keeps every pair, those of deleted files too.
+    QCOMPARE(TestFiles::read(folder + "/appoint_list"), bytes);
     for (AppointmentButton* button : buttons(*window)) {
         for (QLabel* label : button->findChildren<QLabel*>())
             QCOMPARE(label->textFormat(), Qt::PlainText);

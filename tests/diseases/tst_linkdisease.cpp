@@ -64,6 +64,8 @@ QString describe(QWidget* dialog)
 
 // The dialogs met inside the link dialog, one line each.
 QStringList seen;
+// The text format of each message box met.
+QList<Qt::TextFormat> boxFormats;
 
 // Runs `step` on the dialog that the very next action opens modally over the
 // current one (from inside that dialog's own loop); a dialog that `step` leaves open is closed,
@@ -79,6 +81,8 @@ void whenModal(const std::function<void(QWidget*)>& step)
         if (!w || !outer || w == outer)
             return;
         seen.append(describe(w));
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            boxFormats.append(box->textFormat());
         step(w);
         if (w->isVisible()) {
             if (auto* dialog = qobject_cast<QDialog*>(w))
@@ -87,8 +91,28 @@ void whenModal(const std::function<void(QWidget*)>& step)
     });
 }
 
-// "New...", `name` typed over what the name line shows, "Add". What the line
-// showed is kept in `shown`.
+void answerOk(QWidget* w)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(w))
+        box->button(QMessageBox::Ok)->click();
+}
+
+// Ok to a message box that the action just taken opens at once; any other
+// dialog is left to its own step.
+void whenBox()
+{
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.append(describe(box));
+        boxFormats.append(box->textFormat());
+        answerOk(box);
+    });
+}
+
+// "New...", `name` typed over what the name line shows, "Add", and Ok to the
+// message a refused name brings. What the line showed is kept in `shown`.
 void addNew(QWidget* dialog, const QString& name, QString* shown = nullptr)
 {
     whenModal([name, shown](QWidget* w) {
@@ -97,6 +121,7 @@ void addNew(QWidget* dialog, const QString& name, QString* shown = nullptr)
             *shown = line->text();
         line->setText(name);
         click(w, "Add");
+        whenBox();
     });
     click(dialog, "New...");
 }
@@ -104,10 +129,7 @@ void addNew(QWidget* dialog, const QString& name, QString* shown = nullptr)
 // "Choose", answering with Ok the message box it may bring.
 void choose(QWidget* dialog)
 {
-    whenModal([](QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w))
-            box->button(QMessageBox::Ok)->click();
-    });
+    whenModal(answerOk);
     click(dialog, "Choose");
 }
 
@@ -125,6 +147,7 @@ Run runDialog(const QString& folder, const std::function<void(QWidget*)>& drive)
 {
     Run run;
     seen.clear();
+    boxFormats.clear();
     QPointer<LinkDiseaseDialog> dialog = new LinkDiseaseDialog(folder, &run.chosen, kLocation);
     QObject::connect(dialog, &QDialog::accepted, [&run] { run.accepted = true; });
     QTimer::singleShot(0, [&run, dialog, drive] {
@@ -157,6 +180,10 @@ private slots:
     void chooseWithoutChosenRow();
     void invalidNameRefused_data();
     void invalidNameRefused();
+    void newNameAlreadyListed_data();
+    void newNameAlreadyListed();
+    void keyChoosesRow_data();
+    void keyChoosesRow();
     void unreadableListRefused();
     void failedSaveRefused();
     void buttonColumn();
@@ -312,21 +339,101 @@ void TestLinkDisease::invalidNameRefused()
     const QString folder = home.dataRoot();
     QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
     QStringList shown;
+    int selected = -1;
     const Run run = runDialog(
         folder,
         [&](QWidget* w) {
             addNew(w, name);
             shown = rows(w);
+            selected = int(w->findChild<QListWidget*>()->selectedItems().size());
             choose(w);
         });
-    // The row shows the name as typed, markup and all.
-    QCOMPARE(shown, (QStringList{name, "heart_attack"}));
+    // Refused at "New...": the list is as the file gave it, nothing chosen.
+    QCOMPARE(shown, QStringList{"heart_attack"});
+    QCOMPARE(selected, 0);
     QCOMPARE(run.seen.size(), 2);
-    QVERIFY2(run.seen.at(1).startsWith("QMessageBox | My Dovid | \"" + name + "\" cannot be used as the name"),
-             qPrintable(run.seen.at(1)));
+    QCOMPARE(run.seen.at(0), QStringLiteral("AddNewDisease | "));
+    QCOMPARE(run.seen.at(1), "QMessageBox | My Dovid | \"" + name +
+                                 "\" cannot be used as the name of a disease. A name must begin with a letter or \"_\" "
+                                 "and hold only letters, digits, blanks and the characters \"_\", \"-\" and \".\".");
+    // The name is quoted as typed: its markup is not rendered.
+    QCOMPARE(boxFormats, QList<Qt::TextFormat>{Qt::PlainText});
     QVERIFY(run.stayedOpen);
     QVERIFY(!run.accepted);
     QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
+}
+
+void TestLinkDisease::newNameAlreadyListed_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("valid") << QStringList{"flu"} << QStringList{"flu", "heart_attack"} << "flu";
+    QTest::newRow("the same name three times")
+        << QStringList{"flu", "flu", "flu"} << QStringList{"flu", "heart_attack"} << "flu";
+    QTest::newRow("as stored") << QStringList{"heart_attack"} << QStringList{"heart_attack"} << "heart_attack";
+    // Blanks are stored as "_": the typed form is the disease already listed.
+    QTest::newRow("as typed") << QStringList{"heart attack"} << QStringList{"heart_attack"} << "heart_attack";
+    QTest::newRow("typed, then stored form")
+        << QStringList{"common cold", "common_cold"} << QStringList{"common cold", "heart_attack"} << "common cold";
+}
+
+void TestLinkDisease::newNameAlreadyListed()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, current);
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
+    QStringList shown;
+    QString currentShown = "not run";
+    const Run run = runDialog(folder, [&](QWidget* w) {
+        for (const QString& name : names)
+            addNew(w, name);
+        shown = rows(w);
+        // The row made current is also the one selected, as a tap leaves it.
+        const QList<QListWidgetItem*> selected = w->findChild<QListWidget*>()->selectedItems();
+        currentShown =
+            selected.size() == 1 ? selected.first()->text() : QStringLiteral("%1 selected").arg(selected.size());
+    });
+    QCOMPARE(shown, expected);
+    QCOMPARE(currentShown, current);
+    // No message: the name is there to be chosen.
+    QCOMPARE(run.seen, QStringList(names.size(), QStringLiteral("AddNewDisease | ")));
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
+}
+
+void TestLinkDisease::keyChoosesRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void TestLinkDisease::keyChoosesRow()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
+    const Run run = runDialog(folder, [&](QWidget* w) {
+        auto* list = w->findChild<QListWidget*>();
+        list->setFocus();
+        // The keyboard reaches the row: focus alone leaves it unselected.
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        whenModal(answerOk);
+        QTest::keyClick(list, Qt::Key(key), modifiers);
+    });
+    // Chosen as with "Choose": linked, handed back and accepted; no other
+    // dialog came up.
+    QVERIFY(run.accepted);
+    QCOMPARE(run.chosen, QStringLiteral("heart_attack"));
+    QCOMPARE(run.seen, QStringList());
+    const QByteArray expected = data("heart-attack-twice.xml").replace("/u/dru2.xml", kLocation.toUtf8());
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), expected);
 }
 
 void TestLinkDisease::unreadableListRefused()

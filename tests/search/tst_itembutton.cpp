@@ -301,6 +301,10 @@ void TestItemButton::titleIsCutAndDotted_data()
                                    << "abcdefghijklmnopqrst...";
     QTest::newRow("markup stays text") << "<i>A & B</i>"
                                        << "<i>A & B</i>...";
+    // Cut by the characters shown, never inside one.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("emoji at the cut") << "abcdefghijklmnopqrs" + emoji + "t"
+                                      << "abcdefghijklmnopqrs" + emoji + "...";
 }
 
 void TestItemButton::titleIsCutAndDotted()

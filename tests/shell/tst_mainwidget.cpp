@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -22,7 +23,9 @@
 #include "records/config.h"
 #include "search-engine/engine.h"
 #include "search-engine/widgets/itemlist.h"
+#include "search-engine/widgets/itemwidget.h"
 #include "search-engine/widgets/searchwidget.h"
+#include "search-engine/widgets/typedatewid.h"
 #include "shellfixture.h"
 #include "testhome.h"
 
@@ -47,6 +50,8 @@ private slots:
     void exactHitsComeFirst();
     void searchReadsTitlesByKind();
     void noHitLabelThenList();
+    void hitCardsFitTheList_data();
+    void hitCardsFitTheList();
     void emptySearchChangesNothing();
     void paintReloadsOnlyChangedIndex();
     void paintRestoresTitle();
@@ -390,6 +395,64 @@ void TestMainWidget::noHitLabelThenList()
     QVERIFY(!old);
     QCOMPARE(buttons(*window).size(), 1);
     QCOMPARE(shown(*window), window->itemList);
+}
+
+void TestMainWidget::hitCardsFitTheList_data()
+{
+    // 0: the size the program opens the window at.
+    QTest::addColumn<int>("width");
+    QTest::newRow("as opened") << 0;
+    QTest::newRow("narrowed by the user") << 560;
+}
+
+void TestMainWidget::hitCardsFitTheList()
+{
+    QFETCH(int, width);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    // More hits than the window has room for: the vertical scroll bar shows.
+    for (int i = 1; i <= 15; ++i)
+        addItem(home.dataRoot(), "bob", 3, QStringLiteral("dru%1.xml").arg(i), QStringLiteral("Aspirin %1").arg(i),
+                {"aspirin"}, QDate(2026, 12, 16));
+    window->engine->load();
+    // As the program opens it.
+    WindowAttributes::setLandscape(window.get());
+    WindowAttributes::setStacked(window.get());
+    if (width)
+        window->resize(width, window->height());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    search(*window, "aspirin");
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), 15);
+    if (width)
+        QTRY_COMPARE(window->width(), width);
+
+    QScrollArea* area = window->scrollArea;
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    const QRect visible = area->viewport()->rect();
+    for (ItemButton* button : hits) {
+        const QRect card(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(
+            card.right() <= visible.right(),
+            qPrintable(QStringLiteral("card ends at %1 in a viewport of %2").arg(card.right()).arg(visible.right())));
+        // The picture takes the card's width, not more.
+        QWidget* picture = button->findChild<ItemWidget*>();
+        QVERIFY(picture->width() <= button->width());
+        // The date reads whole: its label has the room its text needs, inside
+        // the card.
+        const QList<QLabel*> labels = button->findChild<TypeDateWid*>()->findChildren<QLabel*>();
+        QLabel* date = nullptr;
+        for (QLabel* label : labels) {
+            if (label->text() == QStringLiteral("Wed Dec 16 2026"))
+                date = label;
+        }
+        QVERIFY(date);
+        QVERIFY(date->width() >= date->fontMetrics().horizontalAdvance(date->text()));
+        QVERIFY(button->rect().contains(QRect(date->mapTo(button, QPoint(0, 0)), date->size())));
+    }
 }
 
 void TestMainWidget::emptySearchChangesNothing()

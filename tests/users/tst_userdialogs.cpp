@@ -480,14 +480,24 @@ void TestUserDialogs::listLayoutAndOrder()
 void TestUserDialogs::chooseUser_data()
 {
     QTest::addColumn<QString>("user");
-    QTest::newRow("first") << "zed";
-    QTest::newRow("joined name") << "John_Smith";
-    QTest::newRow("last") << "amy";
+    // 0 for a tap on the row; otherwise the key pressed on the row that the
+    // arrow keys moved to.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("first") << "zed" << 0 << Qt::KeyboardModifiers();
+    QTest::newRow("joined name") << "John_Smith" << 0 << Qt::KeyboardModifiers();
+    QTest::newRow("last") << "amy" << 0 << Qt::KeyboardModifiers();
+    QTest::newRow("Return, first") << "zed" << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Return, last") << "amy" << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter, joined name") << "John_Smith" << int(Qt::Key_Enter)
+                                        << Qt::KeyboardModifiers(Qt::KeypadModifier);
 }
 
 void TestUserDialogs::chooseUser()
 {
     QFETCH(QString, user);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     TestHome home;
     const QString root = home.dataRoot();
     const QStringList users{"zed", "John_Smith", "amy"};
@@ -500,9 +510,18 @@ void TestUserDialogs::chooseUser()
     watch(&dialog, &UserListDialog::catchcurruser, &seen, &dir);
     const int result = run(dialog, [&](QDialog* shown) {
         QListWidget* list = shown->findChild<QListWidget*>();
-        clickItem(list, itemNamed(list, user));
+        if (!key) {
+            clickItem(list, itemNamed(list, user));
+            return;
+        }
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int row = 0; row < users.indexOf(user); ++row)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key(key), modifiers);
     });
     QCOMPARE(result, int(QDialog::Accepted));
+    // Chosen once, by a tap or by the key alike.
     QCOMPARE(seen.names, QStringList{user});
     QCOMPARE(seen.dirs, QStringList{root + user});
     QCOMPARE(dir.absolutePath(), root + user);

@@ -1,6 +1,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <functional>
@@ -22,6 +23,7 @@
 #include "ui/Surgery/display/displaysurgerywid.h"
 #include "ui/Symptom/display/displaysymptomwid.h"
 #include "ui/Vaccine/display/displayvaccinewid.h"
+#include "ui/displaywindow.h"
 #include "viewprobe.h"
 
 // A view built on a record whose fields the row sets; the record is a child
@@ -40,6 +42,8 @@ private slots:
     void storedTextIsNotMarkup_data();
     void storedTextIsNotMarkup();
     void viewsLeaveTheirRecord();
+    void longValueFitsTheScreen_data();
+    void longValueFitsTheScreen();
 };
 
 namespace {
@@ -336,6 +340,59 @@ void TestDisplayViews::viewsLeaveTheirRecord()
     ViewProbe::flushDeletes();
     QVERIFY(watched);
     QCOMPARE(record->name(), QStringLiteral("Aspirin"));
+}
+
+void TestDisplayViews::longValueFitsTheScreen_data()
+{
+    QTest::addColumn<BuildView>("build");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+
+    // One word of 5,000 letters: it can break only inside the word.
+    const QString word = QString(5000, QLatin1Char('W'));
+    // 5,000 characters of words: it breaks between them.
+    QString words;
+    while (words.size() < 5000)
+        words += QStringLiteral("knee replaced ");
+    QTest::newRow("drug name, one word") << drug(word, day, 1) << 0 << word;
+    QTest::newRow("surgery details, words") << surgery(day, words) << 1 << words;
+    QTest::newRow("appointment name") << appointment(true, word, day, hour) << 0 << word;
+    QTest::newRow("symptom characteristics") << symptom("Cough", words) << 1 << words;
+    QTest::newRow("allergen name") << allergen(word, 0) << 0 << word;
+    QTest::newRow("investigation details") << investigation(day, hour, 2, words) << 2 << words;
+    QTest::newRow("family name") << family(word, 1) << 0 << word;
+    QTest::newRow("vaccine name") << vaccine(words, 12, day) << 0 << words;
+}
+
+void TestDisplayViews::longValueFitsTheScreen()
+{
+    QFETCH(BuildView, build);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+
+    QObject owner;
+    QWidget* opener = new QWidget;
+    std::unique_ptr<QWidget> keeper(opener);
+    QWidget* view = build(&owner);
+    view->setParent(opener);
+    // As a view opens over the window that opened it.
+    DisplayWindow::open(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+
+    const QRect screen = view->screen()->geometry();
+    QVERIFY(screen.width() > 0);
+    // The window itself; a desktop's window frame comes on top.
+    QVERIFY2(view->width() <= screen.width(),
+             qPrintable(QStringLiteral("view %1 wide on a screen of %2").arg(view->width()).arg(screen.width())));
+    QVERIFY(view->minimumWidth() <= screen.width());
+    QLabel* label = ViewProbe::value(view, row);
+    QVERIFY(label);
+    // The value lies inside the view and takes several lines there.
+    QVERIFY(view->rect().contains(label->geometry()));
+    QVERIFY(label->heightForWidth(label->width()) > 2 * label->fontMetrics().height());
+    // Still the whole text as stored, as plain text.
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestDisplayViews)

@@ -29,6 +29,8 @@ private slots:
     void rowTexts_data();
     void rowTexts();
     void equalRowsHandBackTheirOwnPath();
+    void keyChoosesRow_data();
+    void keyChoosesRow();
     void unreadableRowIsChosenLikeAnother_data();
     void unreadableRowIsChosenLikeAnother();
     void emptyListShowsNotice();
@@ -105,6 +107,13 @@ void TestShowItemsDialog::rowTexts_data()
     QTest::newRow("symptom, 20 characters") << 1 << 1 << QStringList{twenty} << QStringList{twenty + "..."};
     QTest::newRow("symptom, 21 characters") << 1 << 1 << QStringList{twenty + "u"} << QStringList{twenty + "..."};
     QTest::newRow("symptom, empty") << 1 << 1 << QStringList{""} << QStringList{"..."};
+    // Cut by the characters shown, never inside one.
+    const QString nineteen = QStringLiteral("abcdefghijklmnopqrs");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("symptom, emoji at the cut")
+        << 1 << 1 << QStringList{nineteen + emoji + "t"} << QStringList{nineteen + emoji + "..."};
+    QTest::newRow("drug, accent at the cut") << 4 << 4 << QStringList{nineteen + QStringLiteral("e\u0301") + "t"}
+                                             << QStringList{nineteen + QStringLiteral("e\u0301...")};
     QTest::newRow("drugs in order")
         << 4 << 4 << QStringList{"Aspirin", "Paracetamol 500 mg tablets", "Ibuprofen"}
         << QStringList{"Aspirin...", "Paracetamol 500 mg t...", "Ibuprofen..."};
@@ -161,6 +170,41 @@ void TestShowItemsDialog::equalRowsHandBackTheirOwnPath()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
     }
+}
+
+void TestShowItemsDialog::keyChoosesRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return, first") << 0 << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Return, last") << 2 << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter, second") << 1 << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void TestShowItemsDialog::keyChoosesRow()
+{
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TestHome home;
+    const QStringList files{writeItem(home, 4, "dru1.xml", "Aspirin"), writeItem(home, 4, "dru2.xml", "Ibuprofen"),
+                            writeItem(home, 4, "dru3.xml", "Codeine")};
+    QString chosen = QStringLiteral("untouched");
+    ShowItemsDialog dialog(4, files, &chosen, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    auto* list = dialog.findChild<QListWidget*>();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(accepted.size(), 0);
+    QTest::keyClick(list, Qt::Key(key), modifiers);
+    QCOMPARE(accepted.size(), 1);
+    QCOMPARE(chosen, files.at(row));
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestShowItemsDialog::unreadableRowIsChosenLikeAnother_data()

@@ -19,8 +19,7 @@ AddNewDisease::AddNewDisease(QString* name, QWidget* parent)
 
 void AddNewDisease::performAdd()
 {
-    // Whether the name can be stored is decided when it is chosen, where the
-    // user can still pick another.
+    // The link dialog decides whether it takes the name: it knows the list.
     *m_name = m_nameLine->text();
     accept();
 }

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QSizePolicy>
 
 #include "records/investigation.h"
 #include "search-engine/widgets/itemwidget.h"
@@ -58,6 +60,10 @@ ItemButton::ItemButton(const QString& folder, Engine* engine, IndexItem* entry, 
     m_picture = new ItemWidget(QPixmap::fromImage(icon), m_title, m_subtitle, m_date, disease, this);
     m_picture->move(0, 0);
     m_picture->resize(m_picture->sizeHint());
+    // The picture follows the button's width (resizeEvent), so the button may
+    // be narrower than its size hint: a list with a scroll bar beside it has
+    // less room than that, and a wider button would be cut on the right.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     installEventFilter(this);
     connect(m_menu, &QMenu::triggered, this, &ItemButton::performAction);
@@ -67,6 +73,17 @@ ItemButton::ItemButton(const QString& folder, Engine* engine, IndexItem* entry, 
 QSize ItemButton::sizeHint() const
 {
     return QSize(780, 100);
+}
+
+QSize ItemButton::minimumSizeHint() const
+{
+    return QSize(m_picture->minimumSizeHint().width(), sizeHint().height());
+}
+
+void ItemButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    m_picture->resize(event->size().width(), m_picture->sizeHint().height());
 }
 
 bool ItemButton::eventFilter(QObject* watched, QEvent* event)

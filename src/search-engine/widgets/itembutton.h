@@ -14,6 +14,7 @@ class ItemWidget;
 class QAction;
 class QEvent;
 class QMenu;
+class QResizeEvent;
 
 // One hit of a search: shows the item's kind icon, title, subtitle, disease
 // and date, and reports a tap and the choices of its context menu ("Edit",
@@ -44,6 +45,9 @@ public:
                QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    // As narrow as the picture's texts allow, so that the hit list can fit
+    // the button to the room it has.
+    QSize minimumSizeHint() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The subtitle an investigation index gives: its name, or nothing for
@@ -59,6 +63,9 @@ signals:
 public slots:
     void performAction(QAction* action);
     void displayItemDetails();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QStringList m_investigationNames;

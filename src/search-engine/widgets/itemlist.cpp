@@ -17,6 +17,9 @@ ItemList::ItemList(const QString& folder, Engine* engine, const QList<ItemButton
 ItemList::ItemList(const QString& folder, Engine* engine, QWidget* parent)
     : QWidget(parent), m_layout(new QVBoxLayout(this)), m_engine(engine), m_folder(folder)
 {
+    // The scroll area gives the list its whole visible width and at least its
+    // height: the buttons keep their height and stand from the top.
+    m_layout->setAlignment(Qt::AlignTop);
 }
 
 void ItemList::sendTrigger(QString loc, ItemButton::ItemType type)

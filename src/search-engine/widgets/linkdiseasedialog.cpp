@@ -6,6 +6,7 @@
 
 #include "search-engine/widgets/addnewdisease.h"
 #include "search-engine/widgets/dialogright.h"
+#include "search-engine/widgets/listkeychooser.h"
 #include "search-engine/xdisease.h"
 
 LinkDiseaseDialog::LinkDiseaseDialog(const QString& folder, QString* chosen, const QString& location,
@@ -28,12 +29,27 @@ LinkDiseaseDialog::LinkDiseaseDialog(const QString& folder, QString* chosen, con
 
     connect(m_buttons, &DialogRight::newPressed, this, &LinkDiseaseDialog::addNew);
     connect(m_buttons, &DialogRight::choosePressed, this, &LinkDiseaseDialog::itemChosen);
+    // Return in the list chooses its row, as "Choose" does.
+    connect(new ListKeyChooser(m_list), &ListKeyChooser::chosen, this, &LinkDiseaseDialog::itemChosen);
 }
 
 void LinkDiseaseDialog::addNew()
 {
     if (m_newDisease->exec() != QDialog::Accepted)
         return;
+    // A row that "Choose" would refuse is no choice at all; an empty name is
+    // one of them.
+    if (!acceptable(m_newName))
+        return;
+    // The list shows stored names with "_" and typed ones with blanks; both
+    // forms of one name are one disease in the file.
+    const QString stored = XDisease::storedName(m_newName);
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (XDisease::storedName(m_list->item(row)->text()) == stored) {
+            m_list->setCurrentRow(row);
+            return;
+        }
+    }
     m_list->insertItem(0, m_newName);
     m_list->setCurrentRow(0);
 }
@@ -47,6 +63,8 @@ void LinkDiseaseDialog::itemChosen()
     if (!current || !current->isSelected())
         return;
     const QString name = current->text();
+    if (!acceptable(name))
+        return;
     *m_chosen = name;
 
     XDisease* list = new XDisease(m_folder);
@@ -60,9 +78,7 @@ void LinkDiseaseDialog::itemChosen()
         accept();
         return;
     case XDisease::InvalidName:
-        refuse(tr("\"%1\" cannot be used as the name of a disease. A name must begin with a letter or \"_\" "
-                  "and hold only letters, digits, blanks and the characters \"_\", \"-\" and \".\".")
-                   .arg(name));
+        refuseName(name);
         return;
     case XDisease::Unreadable:
         refuse(tr("The disease list could not be read, so the item was not linked."));
@@ -73,7 +89,25 @@ void LinkDiseaseDialog::itemChosen()
     }
 }
 
+bool LinkDiseaseDialog::acceptable(const QString& name)
+{
+    if (XDisease::isValidName(name))
+        return true;
+    refuseName(name);
+    return false;
+}
+
+void LinkDiseaseDialog::refuseName(const QString& name)
+{
+    refuse(tr("\"%1\" cannot be used as the name of a disease. A name must begin with a letter or \"_\" "
+              "and hold only letters, digits, blanks and the characters \"_\", \"-\" and \".\".")
+               .arg(name));
+}
+
 void LinkDiseaseDialog::refuse(const QString& text)
 {
-    QMessageBox::warning(this, QStringLiteral("My Dovid"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("My Dovid"), text, QMessageBox::Ok, this);
+    // The text quotes the name as typed: markup in it shows as typed too.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

@@ -28,6 +28,10 @@ public slots:
     void itemChosen();
 
 private:
+    // Whether "disease.xml" can hold `name`; a name it cannot hold is
+    // refused with a message. "New..." and "Choose" both ask.
+    bool acceptable(const QString& name);
+    void refuseName(const QString& name);
     void refuse(const QString& text);
 
     QListWidget* m_list;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "search-engine/textcut.h"
 #include "search-engine/widgets/typedatewid.h"
 
 RWid::RWid(const QString& title, const QString& subtitle, QDate date, const QString& disease, QWidget* parent)
@@ -24,5 +25,5 @@ QSize RWid::sizeHint() const
 
 QString RWid::shortTitle(const QString& title)
 {
-    return title.left(20) + QStringLiteral("...");
+    return TextCut::first(title, 20) + QStringLiteral("...");
 }

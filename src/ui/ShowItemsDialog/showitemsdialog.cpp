@@ -14,6 +14,8 @@
 #include "records/xinvestigation.h"
 #include "records/xsurgery.h"
 #include "records/xsymptom.h"
+#include "search-engine/textcut.h"
+#include "search-engine/widgets/listkeychooser.h"
 #include "ui/displaywindow.h"
 
 namespace
@@ -29,10 +31,9 @@ template <typename Record, typename File, typename Getter> QString readText(cons
 
 // Linked items are listed by the start of their text; every such row ends in
 // "...", also a short one, so that the rows of one list look alike.
-QString shortened(QString text)
+QString shortened(const QString& text)
 {
-    text.truncate(20);
-    return text + QStringLiteral("...");
+    return TextCut::first(text, 20) + QStringLiteral("...");
 }
 
 QString rowText(int kind, const QString& path)
@@ -70,6 +71,7 @@ ShowItemsDialog::ShowItemsDialog(int kind, QStringList files, QString* chosen, Q
     if (!this->files.isEmpty()) {
         layout->addWidget(list);
         connect(list, &QListWidget::itemClicked, this, &ShowItemsDialog::onItemDoubleClicked);
+        connect(new ListKeyChooser(list), &ListKeyChooser::chosen, this, &ShowItemsDialog::onItemDoubleClicked);
     } else {
         QLabel* notice = new QLabel(QStringLiteral("<font size=\"3\">No items to show.</font>"));
         notice->setTextFormat(Qt::RichText);
