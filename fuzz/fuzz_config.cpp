@@ -103,6 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Delivering one type of event leaves the delivered entries in the
+    // thread's list of posted events; only a pass over every type drops
+    // them. Without it the list grows by one entry per input for as long as
+    // the run lasts, where the leak checker cannot see it.
+    QCoreApplication::sendPostedEvents();
     if (!sound)
         FUZZ_CHECK(Fuzz::readFile(path) == current);
     else

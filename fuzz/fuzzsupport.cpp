@@ -7,7 +7,41 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Fuzz {
+
+namespace {
+
+// Empties the folder open as `dir` and closes it. Every input empties a
+// folder or two, so this is plain system calls: QDir's walk, with a file
+// information object per entry, cost the sanitized targets more than many of
+// the readers they test.
+bool emptyFolder(int dir)
+{
+    DIR* const stream = fdopendir(dir);
+    if (!stream) {
+        close(dir);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* entry = readdir(stream)) {
+        const char* const name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        if (unlinkat(dirfd(stream), name, 0) == 0)
+            continue;
+        const int child = openat(dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        ok = child >= 0 && emptyFolder(child) && unlinkat(dirfd(stream), name, AT_REMOVEDIR) == 0 && ok;
+    }
+    closedir(stream);
+    return ok;
+}
+
+} // namespace
 
 QString scratchDir()
 {
@@ -22,16 +56,19 @@ QString scratchDir()
 QString freshDir(const QString& name)
 {
     const QString path = scratchDir() + name + QLatin1Char('/');
-    QDir(path).removeRecursively();
-    if (!QDir().mkpath(path))
+    const QByteArray native = QFile::encodeName(path);
+    const int dir = open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (dir >= 0 ? !emptyFolder(dir) : !QDir().mkpath(path))
         fail(__FILE__, __LINE__, "cannot make a scratch folder");
     return path;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
+    // Unbuffered: a buffered file makes and fills a 16 KiB piece of memory
+    // for every few bytes it moves.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     return file.write(bytes) == bytes.size();
 }
@@ -39,7 +76,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QByteArray();
     QByteArray bytes = file.readAll();
     if (bytes.isNull())

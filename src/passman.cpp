@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace
 {
@@ -23,6 +24,22 @@ bool writeSecretFile(const QString& path, const QByteArray& bytes)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     return saveWholeFile(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Whether the byte count that comes next in `in`, which reads `bytes`, fits
+// in what is left of them; a count larger is damage, marked on the stream at
+// once, where the stream itself would first make room for up to 2 MiB. (A
+// count cut short is left to the stream.)
+bool nextFits(const QByteArray& bytes, QDataStream& in)
+{
+    const qint64 pos = in.device()->pos();
+    if (bytes.size() - pos < 4)
+        return true;
+    const quint32 length = qFromBigEndian<quint32>(bytes.constData() + pos);
+    if (length == 0xffffffffu || length <= quint64(bytes.size() - pos - 4))
+        return true;
+    in.setStatus(QDataStream::ReadPastEnd);
+    return false;
 }
 
 } // namespace
@@ -62,7 +79,10 @@ void PassMan::load()
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QString name;
         QByteArray stored;
-        in >> name >> stored;
+        if (nextFits(bytes, in))
+            in >> name;
+        if (nextFits(bytes, in))
+            in >> stored;
         if (in.status() == QDataStream::Ok)
             read.insert(name, stored);
     }

@@ -17,6 +17,11 @@ const int kMaxDepth = 256;
 
 bool shallowEnough(const QByteArray& bytes)
 {
+    // Without entity references (no '&'), every element opens with a '<' of
+    // its own in the bytes, whatever the encoding, so a text with no more of
+    // them than the limit cannot go deeper, and needs no second parse.
+    if (!bytes.contains('&') && bytes.count('<') <= kMaxDepth)
+        return true;
     QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
@@ -36,8 +41,10 @@ namespace XmlStore
 
 bool load(const QString& path, QDomDocument& doc)
 {
+    // Unbuffered: the whole file is read at once, and a buffered file would
+    // first make a 16 KiB piece of memory for it.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = file.readAll();
     file.close();

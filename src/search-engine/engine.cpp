@@ -183,10 +183,12 @@ private:
 
 // Writes index records in the form a version 12, big-endian QDataStream
 // gives them, into one reused piece of memory that goes to the file whenever
-// it fills: no copy of the whole file, and no stream call per field.
+// it fills: no copy of the whole file, and no stream call per field. The
+// piece grows with what is written, up to about its flushing size, so that a
+// small index costs a small piece rather than a megabyte made and cleared.
 class IndexWriter {
 public:
-    explicit IndexWriter(QIODevice& device) : m_device(device), m_piece(size_t(kPieceSize) + 1024) {}
+    explicit IndexWriter(QIODevice& device) : m_device(device) {}
 
     void number(quint32 value)
     {
@@ -226,8 +228,8 @@ public:
 private:
     static constexpr qint64 kPieceSize = qint64(1) << 20;
 
-    // Space for `n` more bytes; the piece grows only for a string longer
-    // than it.
+    // Space for `n` more bytes. The vector's own growth doubles its room, so
+    // the piece is made anew only a few times per save.
     char* room(size_t n)
     {
         if (m_used + n > m_piece.size())

@@ -35,8 +35,8 @@ private slots:
 
 namespace {
 
-// An Xvfb server on the first free display from :91 on, stopped by its own
-// process when the object goes.
+// An Xvfb server on a free display of its own, stopped by its own process
+// when the object goes.
 class VirtualDisplay {
 public:
     VirtualDisplay()
@@ -44,24 +44,20 @@ public:
         const QString program = QStandardPaths::findExecutable("Xvfb");
         if (program.isEmpty())
             return;
-        for (int number = 91; number < 140 && m_name.isEmpty(); ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                continue;
-            m_server.start(program, {QStringLiteral(":%1").arg(number), "-screen", "0", "1024x768x24", "-nolisten",
-                                     "tcp"});
-            if (!m_server.waitForStarted(5000))
-                return;
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 10000 && m_server.state() == QProcess::Running
-                   && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                QTest::qWait(50);
-            if (m_server.state() == QProcess::Running)
-                m_name = QStringLiteral(":%1").arg(number);
-            else
-                m_server.waitForFinished(1000);
-        }
+        // The server takes a free display itself and writes its number once
+        // it serves it. A display picked here from the files in /tmp could be
+        // taken by another test starting at the same moment: both programs
+        // then ran on the one server, and the second test's program lost it
+        // when the first test stopped it.
+        m_server.start(program, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!m_server.waitForStarted(10000))
+            return;
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(30000))
+            number += m_server.readAllStandardOutput();
+        number = number.trimmed();
+        if (!number.isEmpty() && m_server.state() == QProcess::Running)
+            m_name = QStringLiteral(":") + QString::fromLatin1(number);
     }
     ~VirtualDisplay()
     {
@@ -109,7 +105,9 @@ QStringList runDriven(const TestHome& home, const QString& display, const QMap<Q
     program.start(DOVID_PROGRAM, {});
     if (!program.waitForStarted(10000))
         return {"the program did not start"};
-    if (!program.waitForFinished(60000)) {
+    // Longer than the driver gives itself: a slow run ends with the driver's
+    // own report of the step it waited in.
+    if (!program.waitForFinished(90000)) {
         program.kill();
         program.waitForFinished(5000);
         return {"the program did not finish"};
@@ -158,7 +156,7 @@ void TestEndToEnd::chooseUserAndSearch()
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(DOVID_PROGRAM, {});
     QVERIFY(program.waitForStarted(10000));
-    if (!program.waitForFinished(60000)) {
+    if (!program.waitForFinished(90000)) {
         program.kill();
         program.waitForFinished(5000);
         QFAIL("the program did not finish");
@@ -383,13 +381,13 @@ void TestEndToEnd::photographAnInvestigation()
     program.start(DOVID_PROGRAM, {});
     QVERIFY(program.waitForStarted(10000));
     auto said = [&](const char* line) { return TestFiles::read(progress).contains(line); };
-    QTRY_VERIFY_WITH_TIMEOUT(said("camera: running") || program.state() == QProcess::NotRunning, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(said("camera: running") || program.state() == QProcess::NotRunning, 150000);
     QVERIFY2(said("camera: running"), TestFiles::read(report).constData());
     // Held until the camera window has taken its picture and gone.
     QVERIFY(device.setLaunchKey(true));
-    QTRY_VERIFY_WITH_TIMEOUT(said("camera: closed") || program.state() == QProcess::NotRunning, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(said("camera: closed") || program.state() == QProcess::NotRunning, 150000);
     QVERIFY(device.setLaunchKey(false));
-    if (!program.waitForFinished(60000)) {
+    if (!program.waitForFinished(150000)) {
         program.kill();
         program.waitForFinished(5000);
         QFAIL("the program did not finish");

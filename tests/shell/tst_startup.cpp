@@ -282,7 +282,7 @@ void TestStartup::selfDeletedOthersWithoutFolder()
     QVERIFY(ShellFixture::writeConfigFile(root));
 
     int exitStatus = 0;
-    const QStringList lines = runChild(deleteSelfOthersWithoutFolder, &exitStatus, 20000);
+    const QStringList lines = runChild(deleteSelfOthersWithoutFolder, &exitStatus);
     QCOMPARE(lines, (QStringList{"started as My DOVID -- alice", "NewUserDialog | Add New User", "password file: yes",
                                  "QMessageBox | My DOVID | You must create a new user in order to proceed. The "
                                  "application will now close"}));

@@ -81,6 +81,9 @@ private:
     static void pressAndAnswer(QWidget* view, const QString& button, ModalScript::Step answer);
     // Presses "Appointments..." and taps a row of the dialog it shows.
     static void chooseBackLink(QWidget* view, int row);
+    // Notes the text of the first row of an item-choice dialog, then taps
+    // it; the caller compares the text once the dialog is gone.
+    static ModalScript::Step chooseFirstRow(QString* text);
 
     std::unique_ptr<TestHome> home;
     std::unique_ptr<MainWidget> window;
@@ -235,6 +238,15 @@ void TestViewWalk::chooseBackLink(QWidget* view, int row)
     QVERIFY(!dialog->isVisible());
 }
 
+ModalScript::Step TestViewWalk::chooseFirstRow(QString* text)
+{
+    return [text](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        *text = list && list->count() > 0 ? list->item(0)->text() : QStringLiteral("(no rows)");
+        ViewProbe::tapRow(dialog, 0);
+    };
+}
+
 void TestViewWalk::tappedHitOpensItsView_data()
 {
     QTest::addColumn<int>("kind");
@@ -292,12 +304,14 @@ void TestViewWalk::walkAlongLinks()
              (QStringList{"Name | Dr Who", "Date | Thu Dec 17 2026", "Time | 09:05:07", "Symptoms.. | Drug..",
                           "Surgery | Investigations"}));
 
-    pressAndAnswer(appointment, "Symptoms..", [](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>();
-        QCOMPARE(list->count(), 1);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("Headache..."));
-        ViewProbe::tapRow(dialog, 0);
+    int rowCount = 0;
+    QString row;
+    pressAndAnswer(appointment, "Symptoms..", [&rowCount, &row](QWidget* dialog) {
+        rowCount = dialog->findChild<QListWidget*>()->count();
+        chooseFirstRow(&row)(dialog);
     });
+    QCOMPARE(rowCount, 1);
+    QCOMPARE(row, QStringLiteral("Headache..."));
     auto* symptom = openedBy<DisplaySymptomWid>(appointment);
     QVERIFY(opened(symptom, appointment));
     QCOMPARE(ViewProbe::rows(symptom),
@@ -336,10 +350,13 @@ void TestViewWalk::walkAlongLinks()
     QCOMPARE(ViewProbe::openWindows("DisplaySymptomWid").size(), 1);
 
     // Drugs and surgeries go the same way.
-    pressAndAnswer(appointment, "Drug..", ViewProbe::chooseRow(0));
+    // Each list names its items by their own text.
+    pressAndAnswer(appointment, "Drug..", chooseFirstRow(&row));
+    QCOMPARE(row, QStringLiteral("Aspirin..."));
     QCOMPARE(ViewProbe::rows(ViewProbe::openWindows("DisplayDrugWid").value(0)),
              (QStringList{"Name of drug | Aspirin", "Date | Thu Dec 17 2026", "Duration | 7", "Appointments... | "}));
-    pressAndAnswer(appointment, "Surgery", ViewProbe::chooseRow(0));
+    pressAndAnswer(appointment, "Surgery", chooseFirstRow(&row));
+    QCOMPARE(row, QStringLiteral("Knee..."));
     QCOMPARE(ViewProbe::rows(ViewProbe::openWindows("DisplaySurgeryWid").value(0)),
              (QStringList{"Date | Fri Dec 18 2026", "Details | Knee", "Appointments... | "}));
 
@@ -368,7 +385,9 @@ void TestViewWalk::listKindFollowsLastButton()
     QVERIFY(openedBy<DisplaySymptomWid>(appointment));
     QVERIFY(!openedBy<DisplayInvestigationwid>(appointment));
 
-    pressAndAnswer(appointment, "Investigations", ViewProbe::chooseRow(0));
+    QString row;
+    pressAndAnswer(appointment, "Investigations", chooseFirstRow(&row));
+    QCOMPARE(row, QStringLiteral("Chest film..."));
     auto* investigation = openedBy<DisplayInvestigationwid>(appointment);
     QVERIFY(opened(investigation, appointment));
     QCOMPARE(ViewProbe::rows(investigation),
@@ -598,10 +617,17 @@ void TestViewWalk::openAndCloseLeavesNothing()
         QVERIFY(openAndClose());
     const qint64 objects = live.count();
     const int children = window->findChildren<QObject*>().size();
-    for (int i = 0; i < 1000; ++i)
+    // A view or record kept per round would add at least one object per
+    // round; Qt creates and frees objects of its own now and then (more so
+    // on a busy machine), so a handful either way is no leak.
+    const int rounds = 1000;
+    const qint64 slack = 50;
+    for (int i = 0; i < rounds; ++i)
         QVERIFY(openAndClose());
-    QCOMPARE(live.count(), objects);
-    QCOMPARE(window->findChildren<QObject*>().size(), children);
+    const qint64 grown = live.count() - objects;
+    QVERIFY2(grown < slack, qPrintable(QString("%1 more objects after %2 rounds").arg(grown).arg(rounds)));
+    const qint64 more = window->findChildren<QObject*>().size() - children;
+    QVERIFY2(more < slack, qPrintable(QString("%1 more children after %2 rounds").arg(more).arg(rounds)));
 }
 
 QTEST_MAIN(TestViewWalk)

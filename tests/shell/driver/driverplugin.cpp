@@ -121,8 +121,9 @@ public:
 private:
     void step()
     {
-        // A picture takes a second of its own, and GStreamer may first scan its plugins.
-        if (clock.elapsed() > (photoDetails.isEmpty() ? 30000 : 90000)) {
+        // A picture takes a second of its own, and GStreamer may first scan its plugins; a busy
+        // machine may take several times as long for every step. The test waits longer still.
+        if (clock.elapsed() > (photoDetails.isEmpty() ? 60000 : 150000)) {
             finish(QStringLiteral("timeout in state %1").arg(state), 9);
             return;
         }
