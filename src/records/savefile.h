@@ -18,6 +18,9 @@ bool saveWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::Pe
 // savers that write their bytes piece by piece and commit themselves.
 bool openWholeFile(QSaveFile& file, QFileDevice::Permissions permissions = {});
 
+// The mode of the program's own files: the owner's alone.
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // The mode of the program's own folders: the owner's alone.
 constexpr QFileDevice::Permissions ownerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
