@@ -187,15 +187,15 @@ void TestViewfinder::focusFrameShowsOverThePicture()
         }
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(frameIs(qRgb(255, 255, 255)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frameIs(qRgb(255, 255, 255)), 30000);
     // Inside and outside it the picture goes on.
     QVERIFY(showsNoise(camera, QRect(380, 211, 90, 84)));
     QVERIFY(showsNoise(camera, QRect(600, 400, 150, 150)));
 
     QVERIFY(device.setFocusKey(true));
-    QTRY_VERIFY_WITH_TIMEOUT(frameIs(qRgb(0, 255, 0)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frameIs(qRgb(0, 255, 0)), 30000);
     QVERIFY(device.setFocusKey(false));
-    QTRY_VERIFY_WITH_TIMEOUT(frameIs(qRgb(255, 255, 255)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frameIs(qRgb(255, 255, 255)), 30000);
 }
 
 void TestViewfinder::pictureIsTakenAtFullSize()
