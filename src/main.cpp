@@ -2,10 +2,12 @@
 
 #include "mainwidget.h"
 #include "platform/digicamframework.h"
+#include "platform/displaychoice.h"
 #include "platform/windowattributes.h"
 
 int main(int argc, char** argv)
 {
+    DisplayChoice::preferX11();
     QApplication app(argc, argv);
     DigiCamFramework::init(&argc, &argv);
     QApplication::setAttribute(Qt::AA_NativeWindows);

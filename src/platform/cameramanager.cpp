@@ -1,15 +1,20 @@
 #include "platform/cameramanager.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QMutexLocker>
 
 #include <cstdio>
 
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
 #include <gst/interfaces/photography.h>
+#include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
+
+#include "records/savefile.h"
 
 namespace {
 
@@ -56,6 +61,61 @@ GstElement* makeSource()
     return source;
 }
 
+// A source that offers pictures of any size (the test picture) is taken at
+// the five megapixels of the phone's camera.
+const int anySize = 16384;
+const QSize anySourceSize(2592, 1944);
+
+int largestOf(const GValue* value)
+{
+    if (!value)
+        return 0;
+    if (G_VALUE_HOLDS_INT(value))
+        return g_value_get_int(value);
+    if (GST_VALUE_HOLDS_INT_RANGE(value))
+        return gst_value_get_int_range_max(value);
+    int largest = 0;
+    if (GST_VALUE_HOLDS_LIST(value)) {
+        for (guint i = 0; i < gst_value_list_get_size(value); ++i)
+            largest = qMax(largest, largestOf(gst_value_list_get_value(value, i)));
+    }
+    return largest;
+}
+
+// The largest plain video size that `source` offers once open: the source
+// adds no decoder, so sizes offered only as compressed video do not count.
+// False when the source cannot be opened (no camera device, or it is busy).
+bool largestSize(GstElement* source, QSize* size)
+{
+    if (gst_element_set_state(source, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(source, GST_STATE_NULL);
+        return false;
+    }
+    QSize largest;
+    GstPad* pad = gst_element_get_static_pad(source, "src");
+    GstCaps* caps = pad ? gst_pad_query_caps(pad, nullptr) : nullptr;
+    for (guint i = 0; caps && i < gst_caps_get_size(caps); ++i) {
+        const GstStructure* structure = gst_caps_get_structure(caps, i);
+        if (!gst_structure_has_name(structure, "video/x-raw"))
+            continue;
+        const QSize offered(largestOf(gst_structure_get_value(structure, "width")),
+                            largestOf(gst_structure_get_value(structure, "height")));
+        if (offered.width() >= anySize || offered.height() >= anySize) {
+            largest = anySourceSize;
+            break;
+        }
+        if (qint64(offered.width()) * offered.height() > qint64(largest.width()) * largest.height())
+            largest = offered;
+    }
+    if (caps)
+        gst_caps_unref(caps);
+    if (pad)
+        gst_object_unref(pad);
+    gst_element_set_state(source, GST_STATE_NULL);
+    *size = largest;
+    return true;
+}
+
 GstPhotography* photographyOf(GstElement* source)
 {
     if (source && GST_IS_PHOTOGRAPHY(source))
@@ -97,10 +157,39 @@ struct CameraHooks {
         auto* self = static_cast<CameraManager*>(manager);
         QMetaObject::invokeMethod(self, [self] { self->startPending(); }, Qt::QueuedConnection);
     }
+
+    // Draws the focus frame into each plain X image on its way to the window.
+    static GstPadProbeReturn viewfinderFrame(GstPad* pad, GstPadProbeInfo* info, gpointer manager)
+    {
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        GstCaps* caps = gst_pad_get_current_caps(pad);
+        if (!buffer || !caps) {
+            if (caps)
+                gst_caps_unref(caps);
+            return GST_PAD_PROBE_OK;
+        }
+        GstVideoInfo video;
+        const bool known = gst_video_info_from_caps(&video, caps);
+        gst_caps_unref(caps);
+        if (!known || GST_VIDEO_INFO_FORMAT(&video) != GST_VIDEO_FORMAT_BGRx)
+            return GST_PAD_PROBE_OK;
+        // The picture may be shared with the still capture: draw on a copy.
+        buffer = gst_buffer_make_writable(buffer);
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+        GstVideoFrame frame;
+        if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
+            return GST_PAD_PROBE_OK;
+        static_cast<const CameraManager*>(manager)->drawFocusFrame(
+            static_cast<unsigned char*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
+            GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame));
+        gst_video_frame_unmap(&frame);
+        return GST_PAD_PROBE_OK;
+    }
 };
 
 CameraManager::CameraManager(QObject* parent)
-    : QObject(parent), m_bin(nullptr), m_source(nullptr), m_running(false), m_focusLocked(false)
+    : QObject(parent), m_bin(nullptr), m_source(nullptr), m_sink(nullptr), m_sizeFilter(nullptr), m_running(false),
+      m_focusLocked(false)
 {
     ++s_alive;
 }
@@ -118,6 +207,12 @@ CameraManager::~CameraManager()
         gst_object_unref(m_source);
         gst_object_unref(m_bin);
     }
+    for (GstElement* element : {m_sink, m_sizeFilter}) {
+        if (element)
+            gst_object_unref(element);
+    }
+    if (m_window)
+        m_window->removeEventFilter(this);
     dropCaptures();
     if (--s_alive == 0 && gst_is_initialized()) {
         // The streaming threads go back to pools that would keep them idle
@@ -130,28 +225,54 @@ CameraManager::~CameraManager()
 
 bool CameraManager::build(int* colourKey)
 {
-    if (m_bin || !ensureGStreamer())
-        return m_bin != nullptr;
+    if (m_bin)
+        return true;
+    if (!ensureGStreamer()) {
+        m_problem = tr("The camera could not be set up: GStreamer did not start.");
+        return false;
+    }
     GstElement* bin = gst_element_factory_make("camerabin", nullptr);
     GstElement* wrapper = gst_element_factory_make("wrappercamerabinsrc", nullptr);
     GstElement* source = makeSource();
-    if (!bin || !wrapper || !source) {
+    QSize largest;
+    const bool found = bin && wrapper && source && largestSize(source, &largest);
+    if (!found) {
         for (GstElement* element : {bin, wrapper, source}) {
             if (element)
                 gst_object_unref(gst_object_ref_sink(element));
         }
+        const QString setting = qEnvironmentVariable("DOVID_CAMERA_SOURCE");
+        if (!bin || !wrapper)
+            m_problem = tr("The camera could not be set up: GStreamer's camerabin is not installed.");
+        else if (!setting.isEmpty() && !source)
+            m_problem = tr("DOVID_CAMERA_SOURCE=%1 names no camera. Leave it unset for the webcam, or set it "
+                           "to test for GStreamer's test picture.")
+                            .arg(setting);
+        else
+            m_problem = tr("No camera was found, or another program is using it. To photograph GStreamer's test "
+                           "picture instead, start My Dovid with DOVID_CAMERA_SOURCE=test, for example: "
+                           "DOVID_CAMERA_SOURCE=test scripts/run");
         return false;
     }
+    m_captureSize = largest;
     GstElement* viewfinder = makeViewfinder(colourKey);
     if (!viewfinder)
         viewfinder = gst_element_factory_make("fakesink", nullptr);
 
     g_object_set(wrapper, "video-source", source, nullptr);
     g_object_set(bin, "camera-source", wrapper, "viewfinder-sink", viewfinder, nullptr);
-    // camerabin's own image profile encodes with jpegenc.
+    // camerabin's own image profile encodes with jpegenc. The pictures are
+    // taken at the source's full size, whatever size the viewfinder shows.
+    if (largest.isValid()) {
+        GstCaps* capture = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, largest.width(), "height",
+                                               G_TYPE_INT, largest.height(), nullptr);
+        g_object_set(bin, "image-capture-caps", capture, nullptr);
+        gst_caps_unref(capture);
+    }
 
     m_bin = GST_ELEMENT(gst_object_ref_sink(bin));
     m_source = GST_ELEMENT(gst_object_ref(wrapper));
+    m_problem.clear();
     GstBus* bus = gst_element_get_bus(m_bin);
     gst_bus_set_sync_handler(bus, &CameraHooks::busMessage, this, nullptr);
     gst_object_unref(bus);
@@ -183,6 +304,7 @@ GstElement* CameraManager::makeViewfinder(int* colourKey)
                 if (colourKey)
                     *colourKey = key & 0xFFFFFF;
                 m_viewfinder = QStringLiteral("xvimagesink");
+                m_sink = GST_ELEMENT(gst_object_ref(xv));
                 return xv;
             }
             gst_element_set_state(xv, GST_STATE_NULL);
@@ -192,7 +314,8 @@ GstElement* CameraManager::makeViewfinder(int* colourKey)
             return nullptr;
         name = QStringLiteral("ximagesink");
     }
-    GstElement* sink = gst_element_factory_make(name.toLatin1().constData(), nullptr);
+    GstElement* sink = name == QLatin1String("ximagesink") ? makeScaledXImageSink()
+                                                           : gst_element_factory_make(name.toLatin1().constData(), nullptr);
     if (!sink)
         return nullptr;
     m_viewfinder = name;
@@ -203,14 +326,133 @@ GstElement* CameraManager::makeViewfinder(int* colourKey)
     return sink;
 }
 
+GstElement* CameraManager::makeScaledXImageSink()
+{
+    // ximagesink shows each picture at its own size: it is scaled to the
+    // window first, with black bars where the shapes differ, in a format the
+    // focus frame can be drawn into.
+    GstElement* scale = gst_element_factory_make("videoscale", nullptr);
+    GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement* sink = gst_element_factory_make("ximagesink", nullptr);
+    if (!scale || !filter || !convert || !sink) {
+        for (GstElement* element : {scale, filter, convert, sink}) {
+            if (element)
+                gst_object_unref(gst_object_ref_sink(element));
+        }
+        return nullptr;
+    }
+    g_object_set(scale, "add-borders", TRUE, nullptr);
+    GstElement* bin = gst_bin_new("viewfinder");
+    gst_bin_add_many(GST_BIN(bin), scale, filter, convert, sink, nullptr);
+    gst_element_link_many(scale, filter, convert, sink, nullptr);
+    GstPad* input = gst_element_get_static_pad(scale, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
+    gst_object_unref(input);
+    GstPad* scaled = gst_element_get_static_pad(filter, "src");
+    gst_pad_add_probe(scaled, GST_PAD_PROBE_TYPE_BUFFER, &CameraHooks::viewfinderFrame, this, nullptr);
+    gst_object_unref(scaled);
+    m_sink = GST_ELEMENT(gst_object_ref(sink));
+    m_sizeFilter = GST_ELEMENT(gst_object_ref(filter));
+    scaleViewfinderTo(QSize());
+    return bin;
+}
+
+void CameraManager::fitViewfinder()
+{
+    if (!m_sizeFilter)
+        return;
+    QSize size;
+    if (m_window)
+        size = m_window->size() * m_window->devicePixelRatioF();
+    if (size != m_viewfinderSize)
+        scaleViewfinderTo(size);
+}
+
+void CameraManager::scaleViewfinderTo(const QSize& size)
+{
+    // Changing the caps makes the scaler negotiate the new size while playing.
+    m_viewfinderSize = size;
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "pixel-aspect-ratio",
+                                        GST_TYPE_FRACTION, 1, 1, nullptr);
+    if (size.width() > 0 && size.height() > 0)
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(), nullptr);
+    g_object_set(m_sizeFilter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+}
+
+void CameraManager::setFocusFrame(const QRect& frame, const QSize& reference, const QColor& colour)
+{
+    const QMutexLocker lock(&m_frameLock);
+    m_frame = frame;
+    m_frameReference = reference;
+    m_frameColour = colour;
+}
+
+void CameraManager::drawFocusFrame(unsigned char* pixels, int stride, int width, int height) const
+{
+    QRect frame;
+    QSize reference;
+    QColor colour;
+    {
+        const QMutexLocker lock(&m_frameLock);
+        frame = m_frame;
+        reference = m_frameReference;
+        colour = m_frameColour;
+    }
+    if (!colour.isValid() || reference.isEmpty() || frame.isEmpty() || width <= 0 || height <= 0)
+        return;
+    // The outline as the window paints it: from the left edge to left +
+    // width, and from the top to top + height, both included.
+    auto scaled = [](int value, int to, int from) { return int(qRound(double(value) * to / from)); };
+    const int left = scaled(frame.x(), width, reference.width());
+    const int right = scaled(frame.x() + frame.width(), width, reference.width());
+    const int top = scaled(frame.y(), height, reference.height());
+    const int bottom = scaled(frame.y() + frame.height(), height, reference.height());
+    auto put = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        unsigned char* pixel = pixels + qsizetype(y) * stride + qsizetype(x) * 4;
+        pixel[0] = static_cast<unsigned char>(colour.blue());
+        pixel[1] = static_cast<unsigned char>(colour.green());
+        pixel[2] = static_cast<unsigned char>(colour.red());
+        pixel[3] = 0xFF;
+    };
+    for (int x = left; x <= right; ++x) {
+        put(x, top);
+        put(x, bottom);
+    }
+    for (int y = top; y <= bottom; ++y) {
+        put(left, y);
+        put(right, y);
+    }
+}
+
+bool CameraManager::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == m_window && event->type() == QEvent::Resize)
+        fitViewfinder();
+    return QObject::eventFilter(object, event);
+}
+
 bool CameraManager::isBuilt() const
 {
     return m_bin != nullptr;
 }
 
+QString CameraManager::problem() const
+{
+    return m_problem;
+}
+
 QString CameraManager::viewfinderName() const
 {
     return m_viewfinder;
+}
+
+QSize CameraManager::captureSize() const
+{
+    return m_captureSize;
 }
 
 void CameraManager::setMode(int mode)
@@ -260,13 +502,19 @@ void CameraManager::play(WId window)
 {
     if (!m_bin)
         return;
-    GstElement* sink = nullptr;
-    g_object_get(m_bin, "viewfinder-sink", &sink, nullptr);
-    if (sink) {
-        if (GST_IS_VIDEO_OVERLAY(sink) && window)
-            gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), static_cast<guintptr>(window));
-        gst_object_unref(sink);
+    // The sink made in build(): camerabin hands out its viewfinder sink only
+    // once it has been READY, and a sink with no window opens one of its own.
+    if (m_sink && window && GST_IS_VIDEO_OVERLAY(m_sink))
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_sink), static_cast<guintptr>(window));
+    QWidget* widget = window ? QWidget::find(window) : nullptr;
+    if (widget != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = widget;
+        if (widget)
+            widget->installEventFilter(this);
     }
+    fitViewfinder();
     m_running = gst_element_set_state(m_bin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
     if (!m_running)
         gst_element_set_state(m_bin, GST_STATE_NULL);
@@ -317,9 +565,11 @@ void CameraManager::imageDone(const QByteArray& fileName)
         return;
     const Capture capture = m_started.takeFirst();
     emit captureEnded();
-    const bool moved = std::rename(QFile::encodeName(capture.partPath).constData(),
-                                   QFile::encodeName(capture.path).constData())
-                       == 0;
+    // The picture is its owner's alone before it stands at its path.
+    const bool moved = QFile::setPermissions(capture.partPath, ownerOnlyFile)
+                       && std::rename(QFile::encodeName(capture.partPath).constData(),
+                                      QFile::encodeName(capture.path).constData())
+                              == 0;
     if (moved)
         emit pictureDone(capture.path);
     else

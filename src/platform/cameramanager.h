@@ -1,8 +1,13 @@
 #ifndef DOVID_CAMERAMANAGER_H
 #define DOVID_CAMERAMANAGER_H
 
+#include <QColor>
 #include <QList>
+#include <QMutex>
 #include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -28,6 +33,11 @@ typedef struct _GstElement GstElement;
 //                            default xvimagesink where the X display offers
 //                            XVideo, ximagesink on other X displays, fakesink
 //                            where there is no X window to draw into
+//
+// Pictures are taken at the largest size the source offers, whatever the
+// viewfinder shows. Plain X images (ximagesink) are scaled to the window with
+// the picture's shape kept, and the focus frame is drawn into them, since they
+// cover every pixel of the window; XVideo does both itself.
 class CameraManager : public QObject
 {
     Q_OBJECT
@@ -41,11 +51,21 @@ public:
 
     // Builds the pipeline. `colourKey` receives the viewfinder sink's colour
     // key as 0xRRGGBB when a sink was built and is left alone otherwise. False
-    // when there is no pipeline: every other call then does nothing.
+    // when there is no pipeline, with the reason in problem(): every other call
+    // then does nothing.
     bool build(int* colourKey);
     bool isBuilt() const;
+    // Why build() made no pipeline, in words for the user; empty once built.
+    QString problem() const;
     // The viewfinder element in use ("xvimagesink", "ximagesink", "fakesink").
     QString viewfinderName() const;
+    // The size of the still pictures: the largest the source offers.
+    QSize captureSize() const;
+
+    // The focus frame, `frame` within a window of `reference` size, scaled
+    // with the window, drawn in `colour` where the viewfinder covers the
+    // window's own painting (plain X images).
+    void setFocusFrame(const QRect& frame, const QSize& reference, const QColor& colour);
 
     // The phone library's settings. Mode 1 is still pictures, any other mode
     // video; a zoom is applied up to what the source allows; preview mode 1
@@ -61,6 +81,7 @@ public:
     void setPreviewMode(int mode);
 
     // Starts the viewfinder in the native window `window` (0: no window).
+    // Plain X images follow the size of the window's widget.
     void play(WId window);
     // Stops the viewfinder and drops every picture not yet written; harmless
     // when stopped.
@@ -75,6 +96,9 @@ public:
     // Focus lock through the source's photography interface where it has one.
     void setFocusLock(bool locked);
     bool isFocusLocked() const;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 signals:
     // A picture has been asked of the pipeline, then its encoding has ended.
@@ -92,6 +116,10 @@ private:
     friend struct CameraHooks;
 
     GstElement* makeViewfinder(int* colourKey);
+    GstElement* makeScaledXImageSink();
+    void fitViewfinder();
+    void scaleViewfinderTo(const QSize& size);
+    void drawFocusFrame(unsigned char* pixels, int stride, int width, int height) const;
     void startPending();
     void imageDone(const QByteArray& fileName);
     void pipelineError();
@@ -99,7 +127,20 @@ private:
 
     GstElement* m_bin;
     GstElement* m_source;
+    // The element that draws into the window, and for plain X images the
+    // filter that sets the size they are scaled to.
+    GstElement* m_sink;
+    GstElement* m_sizeFilter;
+    QPointer<QWidget> m_window;
+    QSize m_viewfinderSize;
     QString m_viewfinder;
+    QString m_problem;
+    QSize m_captureSize;
+    // Read by the streaming thread that draws the focus frame.
+    mutable QMutex m_frameLock;
+    QRect m_frame;
+    QSize m_frameReference;
+    QColor m_frameColour;
     bool m_running;
     bool m_focusLocked;
     // Asked for but not yet started, then started and not yet written.

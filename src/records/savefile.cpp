@@ -72,7 +72,7 @@ bool openWholeFile(QSaveFile& file, QFileDevice::Permissions permissions)
     // QSaveFile gives a file that is there its old mode, and a new one the
     // umask's, which lets every account read it.
     if (!permissions && !QFileInfo::exists(file.fileName()))
-        permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        permissions = ownerOnlyFile;
     // Unbuffered, so that a short write (a full disk, a size limit) shows in
     // write()'s result: a buffered QSaveFile can commit a cut-off file after
     // its flush failed.

@@ -27,6 +27,9 @@ bool openWholeFile(QSaveFile& file, QFileDevice::Permissions permissions = {});
 // there.
 bool commitWholeFile(QSaveFile& file);
 
+// The mode of the program's own files: the owner's alone.
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // The mode of the program's own folders: the owner's alone.
 constexpr QFileDevice::Permissions ownerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;

@@ -44,10 +44,14 @@ QDBusConnection StillCam::systemBusConnection()
 
 StillCam::StillCam(QString path, QWidget* parent)
     : QWidget(parent), path(nullptr), frameColour(Qt::white), messageLabel(nullptr), layout(nullptr),
-      manager(nullptr), mce(nullptr), colourKey(0), paused(false), closed(false)
+      manager(nullptr), mce(nullptr), colourKey(0), paused(false), closed(false), cameraNotice(nullptr)
 {
     setWindowTitle(tr("Take an Image."));
     installEventFilter(this);
+    // One camera window at a time: the earlier one's picture path is no
+    // longer the one its form keeps, so a picture taken there would be lost.
+    if (instance)
+        instance->close();
     instance = this;
     // The platform's own camera program lets go of the camera.
     runDsmetool(QStringLiteral("-k"));
@@ -89,6 +93,16 @@ StillCam::StillCam(QString path, QWidget* parent)
         messageLabel->setText(
             tr("<font size=10><b> <p align='center'> Please open the shutter </p> </b></font>"));
         layout->addWidget(messageLabel);
+    }
+    if (!manager->isBuilt()) {
+        // Without a camera the window would stay dark without a word.
+        if (!layout)
+            layout = new QVBoxLayout(this);
+        cameraNotice = new QLabel(manager->problem());
+        cameraNotice->setWordWrap(true);
+        cameraNotice->setAlignment(Qt::AlignCenter);
+        cameraNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(cameraNotice);
     }
 }
 
@@ -133,6 +147,7 @@ void StillCam::setupCamera()
     manager = new CameraManager(this);
     colourKey = 1;
     manager->build(&colourKey);
+    showFocusFrame();
     connect(manager, &CameraManager::captureStarted, this, [this] { startCapture(manager, this); });
     connect(manager, &CameraManager::captureEnded, this, [this] { endCapture(manager, this); });
     connect(manager, &CameraManager::pictureDone, this,
@@ -145,6 +160,13 @@ void StillCam::setupCamera()
     manager->setZoom(3.0);
     capturing = false;
     setPreviewMode(false);
+}
+
+void StillCam::showFocusFrame()
+{
+    // Where the viewfinder covers the window's own painting, it draws the
+    // frame itself, at the place the window paints it on the phone's screen.
+    manager->setFocusFrame(QRect(375, 165, 100, 75), QSize(800, 480), QColor(frameColour));
 }
 
 void StillCam::setFlashMode(int mode)
@@ -202,8 +224,10 @@ void StillCam::captureDone(CameraManager* manager, const QString& fileName, void
     // Leaves the picture in view for a moment before the window goes.
     sleep(1);
     manager->stop();
-    if (instance)
-        instance->completed();
+    // The window whose camera took the picture, which need not be the one
+    // built last; a camera of no window reaches nobody.
+    if (auto* owner = qobject_cast<StillCam*>(manager->parent()))
+        owner->completed();
 }
 
 void StillCam::completed()
@@ -266,6 +290,7 @@ void StillCam::focus_locked(int count, QList<Property> properties)
     if (!pressed)
         return;
     frameColour = *pressed ? Qt::green : Qt::white;
+    showFocusFrame();
     repaint();
     lockFocus(*pressed);
 }

@@ -55,8 +55,8 @@ public:
     static void captureDone(CameraManager* manager, const QString& fileName, void* window);
 
     // The process-wide state of the camera windows. `instance` is the window
-    // built last; it clears itself when that window goes, so a late report
-    // finds no window rather than a deleted one.
+    // built last, the only one open (building a window closes the one before);
+    // it clears itself when that window goes.
     static QPointer<StillCam> instance;
     static bool capturing;
     static bool focusStartDone;
@@ -85,6 +85,7 @@ protected:
 
 private:
     void setupCamera();
+    void showFocusFrame();
     void setFlashMode(int mode);
     void setAspectRatioResolution(int aspectRatio, int resolution);
     void setPreviewMode(bool preview);
@@ -105,6 +106,8 @@ private:
     // Set by the close event: the activation change of the closing window
     // is not a pause.
     bool closed;
+    // Says why there is no viewfinder when the camera could not be set up.
+    QLabel* cameraNotice;
 };
 
 #endif

@@ -23,6 +23,9 @@ class SignalLog : public QObject {
 
 public:
     QStringList entries;
+    // When each entry came, in milliseconds of `clock`.
+    QList<qint64> times;
+    QElapsedTimer clock;
 
 public slots:
     void launch(int count, const QList<Property>& properties) { log("launch", count, properties); }
@@ -34,6 +37,7 @@ public slots:
         for (const QVariant& argument : message.arguments())
             arguments << argument.toString();
         entries << QStringLiteral("display(%1)").arg(arguments.join(','));
+        times << clock.elapsed();
     }
 
 private:
@@ -43,6 +47,7 @@ private:
         for (const Property& property : properties)
             parts << QStringLiteral("%1 %2 %3").arg(property.key).arg(property.removed).arg(property.added);
         entries << QStringLiteral("%1 %2 [%3]").arg(device).arg(count).arg(parts.join(';'));
+        times << clock.elapsed();
     }
 };
 
@@ -56,6 +61,8 @@ private slots:
     void startsAsAsked_data();
     void startsAsAsked();
     void keysAnnounceTheirChange();
+    void quickClickIsHeldLongEnough_data();
+    void quickClickIsHeldLongEnough();
     void coverKeepsItsFileAndTells();
     void displayStateAndSignal();
     void heldStateIsNotAnnounced();
@@ -76,6 +83,7 @@ void TestDeviceStandIn::initTestCase()
 {
     QVERIFY(bus.start());
     Property::registerTypes();
+    log.clock.start();
     QDBusConnection connection = QDBusConnection::systemBus();
     QVERIFY(connection.connect(QString(), launchPath, halInterface, "PropertyModified", &log,
                                SLOT(launch(int, QList<Property>))));
@@ -91,6 +99,7 @@ void TestDeviceStandIn::cleanup()
 {
     device.stop();
     log.entries.clear();
+    log.times.clear();
 }
 
 QDBusMessage TestDeviceStandIn::getProperty(const QString& path, const QString& key)
@@ -147,11 +156,45 @@ void TestDeviceStandIn::keysAnnounceTheirChange()
     QTRY_COMPARE(log.entries, QStringList{"launch 1 [button.state.value 0 0]"});
     QCOMPARE(stateOf(launchPath), QVariant(true));
     QVERIFY(device.setLaunchKey(false));
+    // A key is held for a moment however soon it is released.
+    QTRY_COMPARE(log.entries.size(), 2);
     QVERIFY(device.setFocusKey(true));
     QTRY_COMPARE(log.entries.size(), 3);
     QCOMPARE(log.entries.at(2), QStringLiteral("focus 1 [button.state.value 0 0]"));
     QCOMPARE(stateOf(launchPath), QVariant(false));
     QCOMPARE(stateOf(focusPath), QVariant(true));
+}
+
+void TestDeviceStandIn::quickClickIsHeldLongEnough_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("launch key") << "launch" << launchPath;
+    QTest::newRow("focus key") << "focus" << focusPath;
+}
+
+void TestDeviceStandIn::quickClickIsHeldLongEnough()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, path);
+    QVERIFY(device.start());
+    auto set = [&](bool pressed) { return key == "launch" ? device.setLaunchKey(pressed) : device.setFocusKey(pressed); };
+    // Pressed and released with no gap, as a scripted click or a tap.
+    const qint64 pressedAt = log.clock.elapsed();
+    QVERIFY(set(true));
+    QVERIFY(set(false));
+    const QString entry = key + QStringLiteral(" 1 [button.state.value 0 0]");
+    QTRY_COMPARE(log.entries, (QStringList{entry, entry}));
+    // The release is announced no sooner than 150 ms after the press began,
+    // and then the key reads released.
+    QVERIFY2(log.times.at(1) - pressedAt >= 150, qPrintable(QString::number(log.times.at(1) - pressedAt)));
+    QCOMPARE(stateOf(path), QVariant(false));
+    // A key held longer is released at once.
+    QVERIFY(set(true));
+    QTest::qWait(200);
+    QVERIFY(set(false));
+    QCOMPARE(stateOf(path), QVariant(false));
+    QTRY_COMPARE(log.entries.size(), 4);
 }
 
 void TestDeviceStandIn::coverKeepsItsFileAndTells()

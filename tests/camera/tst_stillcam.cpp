@@ -49,6 +49,9 @@ private slots:
     void paintingShowsKeyAndFrame();
     void pausedOrCoveredPaintsNothing();
     void lateReportFindsNoWindow();
+    void secondWindowClosesTheFirst();
+    void reportFinishesTheWindowThatTookIt();
+    void noCameraSaysHowToUseTheTestPicture();
     void fiftyWindowsLeaveNoThread();
 
 private:
@@ -492,6 +495,61 @@ void TestStillCam::lateReportFindsNoWindow()
     StillCam::capturing = true;
     StillCam::captureDone(&other, pictures.filePath("late.jpg"), nullptr);
     QVERIFY(!StillCam::capturing);
+}
+
+void TestStillCam::secondWindowClosesTheFirst()
+{
+    QVERIFY(device.start());
+    // Two taps on "Capture image/video": the form keeps the second path.
+    QPointer<StillCam> first = openCamera("first-tap.jpg");
+    QTRY_VERIFY(managerOf(first)->isRunning());
+    QPointer<StillCam> second = openCamera("second-tap.jpg");
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(StillCam::instance.data(), second.data());
+    QSignalSpy done(second.data(), &StillCam::done);
+    QTRY_VERIFY(managerOf(second)->isRunning());
+    QVERIFY(device.setLaunchKey(true));
+    QVERIFY(device.setLaunchKey(false));
+    QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 20000);
+    QCOMPARE(done.size(), 1);
+    // One picture, at the path the form keeps; no window is left open.
+    QCOMPARE(QDir(pictures.path()).entryList({"*-tap.jpg*"}, QDir::Files), QStringList{"second-tap.jpg"});
+    QVERIFY(opener->findChildren<StillCam*>().isEmpty());
+}
+
+void TestStillCam::reportFinishesTheWindowThatTookIt()
+{
+    QVERIFY(device.start());
+    auto* earlier = new StillCam(pictures.filePath("earlier.jpg"), opener);
+    auto* later = new StillCam(pictures.filePath("later.jpg"), opener);
+    QSignalSpy earlierDone(earlier, &StillCam::done);
+    QSignalSpy laterDone(later, &StillCam::done);
+    // The earlier window's camera reports, though the later window was built last.
+    StillCam::captureDone(managerOf(earlier), pictures.filePath("earlier.jpg"), earlier);
+    QCOMPARE(earlierDone.size(), 1);
+    QCOMPARE(laterDone.size(), 0);
+}
+
+void TestStillCam::noCameraSaysHowToUseTheTestPicture()
+{
+    if (QFile::exists("/dev/video0"))
+        QSKIP("this machine has a camera device");
+    QVERIFY(device.start());
+    qputenv("DOVID_CAMERA_SOURCE", "");
+    StillCam* camera = openCamera("nocamera.jpg");
+    qputenv("DOVID_CAMERA_SOURCE", "test");
+    QVERIFY(!managerOf(camera)->isBuilt());
+    QLabel* notice = nullptr;
+    for (QLabel* label : camera->findChildren<QLabel*>()) {
+        if (label->text().contains("No camera was found"))
+            notice = label;
+    }
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->text().contains("DOVID_CAMERA_SOURCE=test"));
+    // Where the window would show the viewfinder, the words can be read.
+    QVERIFY(camera->rect().contains(notice->geometry()));
+    QVERIFY(!notice->geometry().isEmpty());
 }
 
 void TestStillCam::fiftyWindowsLeaveNoThread()

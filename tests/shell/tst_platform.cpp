@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "platform/digicamframework.h"
+#include "platform/displaychoice.h"
 #include "platform/windowattributes.h"
 
 // The desktop's stand-ins for the phone's window attributes and camera
@@ -14,6 +15,8 @@ private slots:
     void stackedWindowStaysOverItsOpener();
     void stackedWindowTakesTheScreen();
     void cameraStartLeavesArgumentsAlone();
+    void xDisplayIsPreferred_data();
+    void xDisplayIsPreferred();
 };
 
 void TestPlatform::landscapeGivesPhoneShapeOnce()
@@ -77,6 +80,43 @@ void TestPlatform::cameraStartLeavesArgumentsAlone()
     QCOMPARE(count, 3);
     QCOMPARE(vector, args);
     QCOMPARE(QByteArray(vector[1]), QByteArray("-style"));
+}
+
+void TestPlatform::xDisplayIsPreferred_data()
+{
+    // A null text is a variable that is not set.
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::newRow("Wayland session with XWayland") << QByteArray(":0") << QByteArray() << QByteArray("xcb");
+    QTest::newRow("platform set empty") << QByteArray(":1") << QByteArray("") << QByteArray("xcb");
+    QTest::newRow("user's choice stays") << QByteArray(":0") << QByteArray("wayland") << QByteArray("wayland");
+    QTest::newRow("no X display") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("empty X display") << QByteArray("") << QByteArray() << QByteArray();
+}
+
+void TestPlatform::xDisplayIsPreferred()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, chosen);
+    const QByteArray oldDisplay = qgetenv("DISPLAY");
+    const QByteArray oldPlatform = qgetenv("QT_QPA_PLATFORM");
+    auto set = [](const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("DISPLAY", display);
+    set("QT_QPA_PLATFORM", platform);
+    DisplayChoice::preferX11();
+    const bool isSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    const QByteArray result = qgetenv("QT_QPA_PLATFORM");
+    set("DISPLAY", oldDisplay.isEmpty() ? QByteArray() : oldDisplay);
+    set("QT_QPA_PLATFORM", oldPlatform);
+    QCOMPARE(isSet, !chosen.isNull());
+    QCOMPARE(result, chosen.isNull() ? QByteArray() : chosen);
 }
 
 QTEST_MAIN(TestPlatform)

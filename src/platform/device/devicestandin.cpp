@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QSaveFile>
+#include <QTimer>
 
 #include "platform/device/haldevice.h"
 #include "platform/device/mcerequest.h"
@@ -17,9 +18,19 @@ const char* const lensCoverPath = "/org/freedesktop/Hal/devices/platform_cam_shu
 DeviceStandIn::DeviceStandIn(const QString& coverFile, bool coverOpen, bool displayOn, QObject* parent)
     : QObject(parent), m_coverFile(coverFile), m_display(displayOn ? "on" : "off"),
       m_launch(new HalDevice(false, this)), m_focus(new HalDevice(false, this)),
-      m_cover(new HalDevice(!coverOpen, this)), m_mce(new MceRequest(this))
+      m_cover(new HalDevice(!coverOpen, this)), m_mce(new MceRequest(this)),
+      m_launchKey{m_launch, new QTimer(this), QElapsedTimer()}, m_focusKey{m_focus, new QTimer(this), QElapsedTimer()}
 {
     Property::registerTypes();
+    for (Key* key : {&m_launchKey, &m_focusKey}) {
+        key->release->setSingleShot(true);
+        // A coarse timer may fire a little early.
+        key->release->setTimerType(Qt::PreciseTimer);
+        connect(key->release, &QTimer::timeout, this, [this, key] {
+            key->device->setState(false, true);
+            emit changed();
+        });
+    }
     m_mce->setDisplayState(m_display);
 }
 
@@ -74,13 +85,27 @@ QString DeviceStandIn::displayState() const
 
 void DeviceStandIn::SetLaunchKey(bool pressed)
 {
-    m_launch->setState(pressed, true);
-    emit changed();
+    setKey(m_launchKey, pressed);
 }
 
 void DeviceStandIn::SetFocusKey(bool pressed)
 {
-    m_focus->setState(pressed, true);
+    setKey(m_focusKey, pressed);
+}
+
+void DeviceStandIn::setKey(Key& key, bool pressed)
+{
+    // A click with no gap (a script, a touchpad tap) would be released before
+    // the camera window, told of the press, asks the key's state.
+    key.release->stop();
+    if (pressed) {
+        key.pressed.start();
+    } else if (key.device->state() && key.pressed.isValid() && key.pressed.elapsed() < minimumPressMs) {
+        // elapsed() counts whole milliseconds, rounded down.
+        key.release->start(int(minimumPressMs - key.pressed.elapsed()) + 1);
+        return;
+    }
+    key.device->setState(pressed, true);
     emit changed();
 }
 
@@ -106,6 +131,10 @@ void DeviceStandIn::HoldState(const QString& name, bool value)
     HalDevice* held = device(name);
     if (!held)
         return;
+    for (Key* key : {&m_launchKey, &m_focusKey}) {
+        if (key->device == held)
+            key->release->stop();
+    }
     held->setState(value, false);
     if (held == m_cover)
         writeCoverFile();

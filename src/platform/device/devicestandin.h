@@ -1,11 +1,13 @@
 #ifndef DOVID_DEVICESTANDIN_H
 #define DOVID_DEVICESTANDIN_H
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 class HalDevice;
 class MceRequest;
+class QTimer;
 
 // The phone's camera keys, lens cover and display service on a desktop bus:
 // it owns "org.freedesktop.Hal" and "com.nokia.mce" on the system bus it was
@@ -31,7 +33,9 @@ public:
     QString displayState() const;
 
 public slots:
-    // Each changes the state and announces it as the phone would.
+    // Each changes the state and announces it as the phone would. A key is
+    // held pressed for at least minimumPressMs, however soon it is released,
+    // so that whoever hears of the press still reads it pressed.
     void SetLaunchKey(bool pressed);
     void SetFocusKey(bool pressed);
     void SetLensCover(bool open);
@@ -45,7 +49,17 @@ public slots:
 signals:
     void changed();
 
+public:
+    static constexpr int minimumPressMs = 150;
+
 private:
+    struct Key {
+        HalDevice* device;
+        QTimer* release;
+        QElapsedTimer pressed;
+    };
+
+    void setKey(Key& key, bool pressed);
     HalDevice* device(const QString& name) const;
     void writeCoverFile();
     void sendDisplaySignal(const QList<QVariant>& arguments);
@@ -56,6 +70,8 @@ private:
     HalDevice* m_focus;
     HalDevice* m_cover;
     MceRequest* m_mce;
+    Key m_launchKey;
+    Key m_focusKey;
 };
 
 #endif

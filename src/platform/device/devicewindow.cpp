@@ -1,19 +1,23 @@
 #include "platform/device/devicewindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "platform/device/devicestandin.h"
 
-DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent) : QWidget(parent), m_device(device)
+DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent)
+    : QWidget(parent), m_device(device), m_placed(false)
 {
     setWindowTitle(tr("Phone keys"));
     // The keys are pressed while the camera window is in front: taking the
     // activation from it would pause its viewfinder, as on the phone when
-    // another window comes up. So this window never takes it, and stays in view.
-    setWindowFlags(windowFlags() | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
+    // another window comes up. So this window never takes it. It is not kept
+    // above the others either: the program's notices and menus must show.
+    setWindowFlags(windowFlags() | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* launch = new QPushButton(tr("Launch key (take the picture)"));
     auto* focus = new QPushButton(tr("Focus key (hold)"));
@@ -35,6 +39,27 @@ DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent) : QWidget(par
             [device](bool on) { device->SetDisplay(on ? QStringLiteral("on") : QStringLiteral("off")); });
     connect(device, &DeviceStandIn::changed, this, &DeviceWindow::showState);
     showState();
+}
+
+void DeviceWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // In the screen's top right corner, beside the program's windows rather
+    // than over their middle.
+    const QRect free = screen()->availableGeometry();
+    move(free.right() - frameGeometry().width() + 1, free.top());
+}
+
+void DeviceWindow::closeEvent(QCloseEvent* event)
+{
+    // Ending here would leave the program's camera without keys, lens cover
+    // and display, with no word in the camera window: the desktop's task bar
+    // brings the window back.
+    event->ignore();
+    showMinimized();
 }
 
 void DeviceWindow::showState()
