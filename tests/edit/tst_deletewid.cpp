@@ -88,28 +88,6 @@ QByteArray linkedItemXml(int type, const QStringList& appointments)
     }
 }
 
-// An appointment file with the attributes of each link element in name
-// order: their order in the file carries no meaning.
-QByteArray attributesSorted(const QByteArray& xml)
-{
-    static const QRegularExpression tag(QStringLiteral("<(symptom|drug) ([^>]*)>"));
-    static const QRegularExpression attribute(QStringLiteral("[a-z]+=\"[^\"]*\""));
-    QString text = QString::fromUtf8(xml);
-    QString result;
-    qsizetype done = 0;
-    for (auto it = tag.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        QStringList attributes;
-        for (auto a = attribute.globalMatch(match.captured(2)); a.hasNext();)
-            attributes << a.next().captured(0);
-        attributes.sort();
-        result += text.mid(done, match.capturedStart() - done) + '<' + match.captured(1) + ' ' +
-                  attributes.join(QLatin1Char(' ')) + '>';
-        done = match.capturedEnd();
-    }
-    return (result + text.mid(done)).toUtf8();
-}
-
 const QDate entryDate(2024, 7, 15);
 
 // Files that the deletion must never touch.
@@ -242,10 +220,10 @@ void TestDeleteWid::linkedItemLeavesItsAppointments()
     DeleteWid deletion(folder.chopped(1), entry);
     QVERIFY(deletion.deleted());
     QVERIFY(!QFileInfo::exists(item));
-    QCOMPARE(attributesSorted(TestFiles::read(app1)),
-             attributesSorted(appointmentXml("Dr Smith", linksTo({other}, false))));
-    QCOMPARE(attributesSorted(TestFiles::read(app2)),
-             attributesSorted(appointmentXml("Dr Jones", linksTo({other}, false))));
+    QCOMPARE(TestFiles::sortedAttributes(TestFiles::read(app1)),
+             TestFiles::sortedAttributes(appointmentXml("Dr Smith", linksTo({other}, false))));
+    QCOMPARE(TestFiles::sortedAttributes(TestFiles::read(app2)),
+             TestFiles::sortedAttributes(appointmentXml("Dr Jones", linksTo({other}, false))));
     QCOMPARE(TestFiles::read(other), otherXml);
     QCOMPARE(pairsAt(folder, item), QStringList());
 }
@@ -344,7 +322,7 @@ void TestDeleteWid::unreadableLinkedFileStays()
     QVERIFY(second.deleted());
     QCOMPARE(QFileInfo::exists(badAppointment), exists);
     QCOMPARE(TestFiles::read(badAppointment), bytes);
-    QCOMPARE(attributesSorted(TestFiles::read(app2)), attributesSorted(appointmentXml("Dr Jones", {})));
+    QCOMPARE(TestFiles::sortedAttributes(TestFiles::read(app2)), TestFiles::sortedAttributes(appointmentXml("Dr Jones", {})));
     QVERIFY(!QFileInfo::exists(good));
 }
 

@@ -731,7 +731,7 @@ void TestEditForms::fieldsNotShownComeFromTheFileAtSave()
     expected.replace(keyText, "Dull ache");
     if (type == 2)
         expected.replace("Mon Jan 5 2026", dateText(QDate::currentDate()));
-    QCOMPARE(TestFiles::read(stored.path), expected);
+    QCOMPARE(TestFiles::sortedAttributes(TestFiles::read(stored.path)), TestFiles::sortedAttributes(expected));
 }
 
 // The camera window says when its picture is written; only then does the

@@ -1,4 +1,3 @@
-#include <QRegularExpression>
 #include <QtTest>
 
 #include "fileutil.h"
@@ -35,29 +34,6 @@ private:
     QScopedPointer<TestHome> m_home;
 };
 
-// Attributes are kept in no fixed order in a file; put each start tag's in
-// alphabetical order so that files can be compared byte for byte.
-static QByteArray sortedAttributes(const QByteArray& xml)
-{
-    static const QRegularExpression tag(QStringLiteral("<([A-Za-z_]+)((?: [A-Za-z_]+=\"[^\"]*\")+)(/?>)"));
-    static const QRegularExpression attribute(QStringLiteral(" [A-Za-z_]+=\"[^\"]*\""));
-    const QString text = QString::fromUtf8(xml);
-    QString out;
-    qsizetype done = 0;
-    for (auto it = tag.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QStringList attributes;
-        for (auto a = attribute.globalMatch(m.captured(2)); a.hasNext();)
-            attributes.append(a.next().captured(0));
-        attributes.sort();
-        out +=
-            text.mid(done, m.capturedStart() - done) + '<' + m.captured(1) + attributes.join(QString()) + m.captured(3);
-        done = m.capturedEnd();
-    }
-    out += text.mid(done);
-    return out.toUtf8();
-}
-
 void TestXAppointment::init()
 {
     m_home.reset(new TestHome);
@@ -75,7 +51,7 @@ void TestXAppointment::writeMatchesGolden()
     Samples::writeSample("appointment", file);
     const QByteArray golden = TestFiles::read(TestFiles::dataPath("records/appointment.xml"));
     QVERIFY(!golden.isEmpty());
-    QCOMPARE(sortedAttributes(TestFiles::read(file)), golden);
+    QCOMPARE(TestFiles::sortedAttributes(TestFiles::read(file)), golden);
 }
 
 void TestXAppointment::readGolden()

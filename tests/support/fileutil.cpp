@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <sys/stat.h>
 
@@ -64,6 +66,27 @@ QByteArray hex(const char* digits)
             clean.append(*p);
     }
     return QByteArray::fromHex(clean);
+}
+
+QByteArray sortedAttributes(const QByteArray& xml)
+{
+    static const QRegularExpression tag(QStringLiteral("<([A-Za-z_]+)((?: [A-Za-z_]+=\"[^\"]*\")+)(/?>)"));
+    static const QRegularExpression attribute(QStringLiteral(" [A-Za-z_]+=\"[^\"]*\""));
+    const QString text = QString::fromUtf8(xml);
+    QString out;
+    qsizetype done = 0;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QStringList attributes;
+        for (auto a = attribute.globalMatch(m.captured(2)); a.hasNext();)
+            attributes.append(a.next().captured(0));
+        attributes.sort();
+        out +=
+            text.mid(done, m.capturedStart() - done) + '<' + m.captured(1) + attributes.join(QString()) + m.captured(3);
+        done = m.capturedEnd();
+    }
+    out += text.mid(done);
+    return out.toUtf8();
 }
 
 } // namespace TestFiles

@@ -20,6 +20,10 @@ int mode(const QString& path);
 QMap<QString, QByteArray> tree(const QString& folder);
 // A file of tests/data.
 QString dataPath(const QString& name);
+// Attributes stand in no fixed order in a file (the XML writer keeps them
+// in a hash): `xml` with each start tag's attributes put in alphabetical
+// order, so that files can be compared byte for byte.
+QByteArray sortedAttributes(const QByteArray& xml);
 // Parses hex digits, ignoring white space: "00 01 ff" -> {0x00, 0x01, 0xff}.
 QByteArray hex(const char* digits);
 } // namespace TestFiles
