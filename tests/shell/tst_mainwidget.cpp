@@ -21,10 +21,7 @@
 #include "modalscript.h"
 #include "passman.h"
 #include "platform/windowattributes.h"
-#include "records/appointment.h"
-#include "records/appointmentmap.h"
 #include "records/config.h"
-#include "records/xappointment.h"
 #include "search-engine/engine.h"
 #include "search-engine/widgets/itemlist.h"
 #include "search-engine/widgets/searchwidget.h"
@@ -196,15 +193,7 @@ void TestMainWidget::giveEachAnItem(TestHome& home)
     const QString root = home.dataRoot();
     for (const QString& user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
         addItem(root, user, 3, "dru-" + user + ".xml", "Aspirin of " + user, {"aspirin"});
-        Appointment appointment;
-        appointment.setName("Dr of " + user);
-        appointment.setDate(QDate::currentDate().addDays(1));
-        const QString path = root + user + "/app-" + user + ".xml";
-        XAppointment file(&appointment, path);
-        file.write();
-        QMultiMap<QDate, QString> map;
-        map.insert(QDate::currentDate().addDays(1), path);
-        TestFiles::write(root + user + "/appoint_list", AppointmentMap::toBytes(map));
+        ShellFixture::addUpcoming(root, user, "app-" + user + ".xml", "Dr of " + user, QDate::currentDate().addDays(1));
     }
 }
 
