@@ -200,9 +200,12 @@ void TestMainWidget::giveEachAnItem(TestHome& home)
 QStringList TestMainWidget::takeViewTexts(MainWidget& window)
 {
     QStringList texts;
-    const QList<QWidget*> children = window.findChildren<QWidget*>();
-    for (QWidget* view : children) {
-        if (!view->isWindow() || !QByteArray(view->metaObject()->className()).startsWith("Display"))
+    // A view goes with the windows it holds.
+    QList<QPointer<QWidget>> children;
+    for (QWidget* child : window.findChildren<QWidget*>())
+        children.append(child);
+    for (const QPointer<QWidget>& view : children) {
+        if (!view || !view->isWindow() || !QByteArray(view->metaObject()->className()).startsWith("Display"))
             continue;
         for (QLabel* label : view->findChildren<QLabel*>())
             texts.append(label->text());
