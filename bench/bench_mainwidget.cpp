@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "mainwidget.h"
+#include "passman.h"
 #include "records/config.h"
 #include "search-engine/engine.h"
 #include "search-engine/widgets/searchwidget.h"
@@ -44,6 +46,11 @@ public:
         Config users(root);
         QString name = "user";
         users.addUser(name);
+        QDir().mkpath(home.path() + "/.config");
+        PassMan passwords(PassMan::defaultPath());
+        passwords.load();
+        passwords.addUser(name, "pw");
+        passwords.save();
 
         Engine engine(root + "user/");
         for (int i = 0; i < indexedItems; ++i) {
@@ -58,12 +65,18 @@ public:
         QFile::copy(index, index + ".a");
         QFile::copy(index, index + ".b");
 
+        // The user, the password and the notice that follows it.
         QTimer chooser;
         QObject::connect(&chooser, &QTimer::timeout, [] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr) {
                 if (list->count() > 0)
                     emit list->itemClicked(list->item(0));
+            } else if (auto* password = dialog ? dialog->findChild<QLineEdit*>() : nullptr) {
+                password->setText("pw");
+                QMetaObject::invokeMethod(dialog, "button_clicked");
+            } else if (auto* notice = qobject_cast<QDialog*>(dialog)) {
+                notice->accept();
             }
         });
         chooser.start(5);

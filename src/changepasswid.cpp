@@ -48,6 +48,12 @@ void ChangePassWid::passauth()
         tell(tr("The new and the retyped passwords do not match"));
         return;
     }
+    // An empty password would open the record to anyone, as the new-user
+    // dialog knows too.
+    if (newField->text().isEmpty()) {
+        tell(tr("You should enter the new password."));
+        return;
+    }
     PassMan* pass = new PassMan(PassMan::defaultPath());
     pass->load();
     if (!pass->checkPassword(user, oldField->text())) {

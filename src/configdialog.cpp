@@ -97,6 +97,10 @@ void ConfigDialog::chooseFile()
 {
     QString root = QFileDialog::getExistingDirectory(this, tr("Choose a root directory"), pathField->text(),
                                                      QFileDialog::ShowDirsOnly);
+    // A cancelled picker gives no path: that is no choice, and the dialog
+    // stays as it was for another try or for closing.
+    if (root.isEmpty())
+        return;
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     pathField->setText(root);

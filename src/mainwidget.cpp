@@ -236,9 +236,17 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
             if (!askNewUser())
                 quit(2, QStringLiteral("My Dovid"),
                      tr("You must create a new user in order to proceed. The application will now close."));
-        } else if (!askUserList(&MainWidget::catchuserevent)) {
-            quit(3, QStringLiteral("My Dovid"),
-                 tr("You must choose a user in order to proceed. The application will close now"));
+        } else {
+            // A refused password is no choice: the list comes again.
+            for (;;) {
+                const UserChoice choice = chooseUser();
+                if (choice == UserChoice::Chosen)
+                    break;
+                if (choice == UserChoice::None)
+                    quit(3, QStringLiteral("My Dovid"),
+                         tr("You must choose a user in order to proceed. The application will close now"));
+                userDir->setPath(rootPath);
+            }
         }
     }
 
@@ -248,7 +256,6 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
         menuBar->addAction(text);
 
     loadEngine();
-    upcomingPaths = upcomingAppointments();
 
     hits = new QList<IndexItem>;
     searchWidget = new SearchWidget;
@@ -260,8 +267,7 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
     mainLayout->setMenuBar(menuBar);
     mainLayout->addWidget(searchWidget);
     mainLayout->addWidget(scrollArea);
-    if (QWidget* panel = buildAppointmentPanel(upcomingPaths))
-        scrollArea->setWidget(panel);
+    showUpcoming();
     searchRan = false;
     setLayout(mainLayout);
 
@@ -289,19 +295,44 @@ bool MainWidget::askNewUser()
     connect(newUserDialog, &NewUserDialog::username, this, &MainWidget::catchuserevent);
     const bool accepted = newUserDialog->exec() == QDialog::Accepted;
     newUserDialog->deleteLater();
+    // The new user has just set the password.
+    if (accepted)
+        loggedIn = true;
     return accepted;
 }
 
-bool MainWidget::askUserList(void (MainWidget::*chosen)(QString))
+bool MainWidget::askUserList(const std::function<void(const QString&)>& chosen)
 {
     UserListDialog* list = new UserListDialog(userDir, this);
-    // The list of "Delete User" picks a user to delete, not the current one.
-    if (chosen == &MainWidget::catchuserevent)
-        userListDialog = list;
+    userListDialog = list;
     connect(list, &UserListDialog::catchcurruser, this, chosen);
     const bool accepted = list->exec() == QDialog::Accepted;
+    disconnect(list, nullptr, this, nullptr);
     list->deleteLater();
     return accepted;
+}
+
+MainWidget::UserChoice MainWidget::chooseUser()
+{
+    QString picked;
+    if (!askUserList([&picked](const QString& user) { picked = user; }))
+        return UserChoice::None;
+    // Every user's record is theirs alone: nothing of it shows before their
+    // password is given.
+    if (!askPassword(picked))
+        return UserChoice::Refused;
+    catchuserevent(picked);
+    loggedIn = true;
+    return UserChoice::Chosen;
+}
+
+bool MainWidget::askPassword(const QString& user)
+{
+    PassDialog* dialog = new PassDialog(user, this);
+    passwordAccepted = dialog->exec() == QDialog::Accepted;
+    dialog->deleteLater();
+    runNotice(passwordAccepted);
+    return passwordAccepted;
 }
 
 void MainWidget::quit(int status, const QString& title, const QString& text)
@@ -360,8 +391,11 @@ void MainWidget::catchuserevent(QString user)
         performSearch();
         // With an empty search bar the search does not run, and the hits of
         // the previous user would stay, their actions working on that user's
-        // files: an empty list takes their place.
-        if (searchRan && searchWidget->text().isEmpty())
+        // files: an empty list takes their place. Before any search the
+        // panel shows, and it must be the new user's.
+        if (!searchRan)
+            showUpcoming();
+        else if (searchWidget->text().isEmpty())
             showInScrollArea(itemList = new ItemList(userFolder(), engine, nullptr));
     }
     loggedIn = false;
@@ -423,11 +457,7 @@ bool MainWidget::passwordGate()
 {
     if (loggedIn)
         return true;
-    PassDialog* dialog = new PassDialog(currentUser, this);
-    passwordAccepted = dialog->exec() == QDialog::Accepted;
-    dialog->deleteLater();
-    loggedIn = passwordAccepted;
-    runNotice(loggedIn);
+    loggedIn = askPassword(currentUser);
     return loggedIn;
 }
 
@@ -515,7 +545,7 @@ void MainWidget::menutriggered(QAction* action)
     } else if (text == QLatin1String("Switch User")) {
         const QString remembered = userDir->absolutePath();
         userDir->setPath(rootPath);
-        if (!askUserList(&MainWidget::catchuserevent))
+        if (chooseUser() != UserChoice::Chosen)
             userDir->setPath(remembered);
     } else if (text == QLatin1String("Add Details")) {
         ApplicationMenu::putAway(menuBar);
@@ -527,7 +557,7 @@ void MainWidget::menutriggered(QAction* action)
         runAboutDialog();
     } else if (text == QLatin1String("Delete User")) {
         userDir->setPath(rootPath);
-        if (!askUserList(&MainWidget::performUserDel))
+        if (!askUserList([this](const QString& user) { performUserDel(user); }))
             moveToCurrentUser();
     } else if (text == QLatin1String("Change Password")) {
         showStacked(new ChangePassWid(currentUser, this));
@@ -536,11 +566,7 @@ void MainWidget::menutriggered(QAction* action)
 
 void MainWidget::performUserDel(QString user)
 {
-    PassDialog* prompt = new PassDialog(user, this);
-    passwordAccepted = prompt->exec() == QDialog::Accepted;
-    prompt->deleteLater();
-    loggedIn = passwordAccepted;
-    runNotice(passwordAccepted);
+    loggedIn = askPassword(user);
     if (!passwordAccepted) {
         moveToCurrentUser();
         return;
@@ -603,7 +629,7 @@ void MainWidget::performUserDel(QString user)
                      tr("You must create a new user in order to proceed. The application will now close"));
             return;
         }
-        if (askUserList(&MainWidget::catchuserevent))
+        if (chooseUser() == UserChoice::Chosen)
             return;
         userDir->setPath(rootPath);
     }
@@ -622,7 +648,8 @@ bool MainWidget::anyUserFolder() const
 QStringList MainWidget::upcomingAppointments()
 {
     // A map file that breaks off gives no appointments; one that is not
-    // there leaves the map as it was.
+    // there leaves the map as it was, which must not be another user's.
+    appointmentMap.clear();
     AppointmentMap::read(userDir->absolutePath() + QStringLiteral("/appoint_list"), &appointmentMap);
     // Today and the 30 days after it.
     QStringList paths = AppointmentMap::upcoming(appointmentMap, QDate::currentDate(), 31);
@@ -630,6 +657,12 @@ QStringList MainWidget::upcomingAppointments()
     // to show, and its button would open an empty appointment.
     paths.removeIf([](const QString& path) { return !QFileInfo::exists(path); });
     return paths;
+}
+
+void MainWidget::showUpcoming()
+{
+    upcomingPaths = upcomingAppointments();
+    showInScrollArea(buildAppointmentPanel(upcomingPaths));
 }
 
 QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "search-engine/indexitem.h"
 #include "search-engine/widgets/itembutton.h"
 
@@ -80,11 +82,25 @@ private:
     // Reads the index again when its file changed since the engine last read it.
     void refreshEngine();
     bool passwordGate();
+    // The password prompt for `user` and its notice; true when accepted.
+    bool askPassword(const QString& user);
     void showInScrollArea(QWidget* widget);
+    // The current user's appointments of the coming month, read anew.
+    void showUpcoming();
     void moveToCurrentUser();
     // Run the user dialogs on `userDir`; true when a user was created or picked.
+    // A new user is logged in: they have just set the password.
     bool askNewUser();
-    bool askUserList(void (MainWidget::*chosen)(QString));
+    bool askUserList(const std::function<void(const QString&)>& chosen);
+    // What came of choosing the current user from the list.
+    enum class UserChoice {
+        None,    // the list was closed without a choice
+        Refused, // a user was picked, but not their password
+        Chosen,  // the picked user is current and logged in
+    };
+    // The list, then the picked user's password; `userDir` stands in the
+    // picked user's folder afterwards unless the list was closed.
+    UserChoice chooseUser();
     void quit(int status, const QString& title, const QString& text);
     // Whether a listed user of the data root has a folder to move into.
     bool anyUserFolder() const;

@@ -55,7 +55,7 @@ struct AliceSession {
     {
         configured = ShellFixture::writeConfigFile(home.dataRoot());
         ShellFixture::addUser(home.dataRoot(), "alice", "secret");
-        script.then(ModalScript::chooseUser("alice"));
+        script.chooseAndLogIn("alice", "secret");
         main.reset(new MainWidget);
         main->show();
     }
@@ -68,7 +68,7 @@ struct AliceSession {
 
 } // namespace
 
-// From the main window's "Add Details" through the password gate to a drug
+// From the main window's "Add Details" past the password gate to a drug
 // added in the hub and found again by the main window's search.
 class TestAddDetailsRoad : public QObject
 {
@@ -93,9 +93,10 @@ void TestAddDetailsRoad::drugAddedThroughTheHubIsFound()
 
     QAction* addDetails = menuAction(&main, "Add Details");
     QVERIFY(addDetails);
-    script.then(ModalScript::login("secret")).then(ModalScript::accept());
+    // Alice gave her password at start-up: the gate asks nothing more.
+    const int dialogsBefore = script.seen.size();
     main.menutriggered(addDetails);
-    QVERIFY(script.done());
+    QCOMPARE(script.seen.size(), dialogsBefore);
     QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
 
     AddItemWidget* hub = main.findChild<AddItemWidget*>();
@@ -137,9 +138,16 @@ void TestAddDetailsRoad::refusedPasswordOpensNoHub()
     MainWidget& main = *session.main;
     ModalScript& script = session.script;
 
+    // A password prompt of "Delete User" leaves alice logged out, whatever
+    // its answer.
+    script.then(ModalScript::chooseUser("alice")).then(ModalScript::login("wrong")).then(ModalScript::accept());
+    main.menutriggered(menuAction(&main, "Delete User"));
+    QVERIFY(script.done());
+
     script.then(ModalScript::login("wrong")).then(ModalScript::accept());
     main.menutriggered(menuAction(&main, "Add Details"));
     QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
     QVERIFY(!main.findChild<AddItemWidget*>());
 }
 

@@ -448,14 +448,14 @@ void TestEditAppointment::mainWindowOpensItForAppointments()
         ShellFixture::addItem(root, "bob", 0, "app1.xml", "Grace Hopper", {"grace"}, QDate(2011, 1, 1));
     QVERIFY(ShellFixture::writeConfigFile(root));
     ModalScript start;
-    start.then(ModalScript::chooseUser("bob"));
+    start.chooseAndLogIn("bob", "bpw");
     MainWidget window;
     window.show();
 
+    // Logged in at start-up: the gate asks nothing.
     ModalScript gate;
-    gate.then(ModalScript::login("bpw")).then(ModalScript::accept());
     window.editItemDetails(IndexItem(QDate(2011, 1, 1), path, 0, QString()));
-    QVERIFY(gate.done());
+    QVERIFY(gate.seen.isEmpty());
     const QList<EditAppointmentWid*> forms = window.findChildren<EditAppointmentWid*>();
     QCOMPARE(forms.size(), 1);
     QVERIFY(forms[0]->isWindow());

@@ -58,7 +58,7 @@ bool start(TestHome& home)
 std::unique_ptr<MainWidget> startAsBob()
 {
     ModalScript script;
-    script.then(ModalScript::chooseUser("bob"));
+    script.chooseAndLogIn("bob", "bpw");
     auto window = std::make_unique<MainWidget>();
     window->show();
     return window;

@@ -30,7 +30,7 @@ std::unique_ptr<MainWidget> startAsBob(TestHome& home)
     if (!ShellFixture::writeConfigFile(home.dataRoot()))
         return nullptr;
     ModalScript script;
-    script.then(ModalScript::chooseUser("bob"));
+    script.chooseAndLogIn("bob", "bpw");
     auto window = std::make_unique<MainWidget>();
     window->show();
     return window;
@@ -65,14 +65,14 @@ bool showsNoHit(MainWidget& window)
     return label && label->text().contains("No Item was found");
 }
 
-// Passes the password gate once, so that later actions ask nothing.
+// Bob gave his password at start-up, so the gate asks nothing and later
+// actions ask nothing either.
 void logIn(MainWidget& window, const QString& folder)
 {
     ModalScript script;
-    script.then(ModalScript::login("bpw")).then(ModalScript::accept());
     // A kind with no edit window: only the gate runs.
     window.editItemDetails(IndexItem(QDate(2026, 3, 4), folder + "none.xml", 9, QString()));
-    QVERIFY(script.done());
+    QVERIFY(script.seen.isEmpty());
 }
 
 QWidget* editWindow(MainWidget& window)

@@ -24,6 +24,11 @@ ModalScript& ModalScript::then(Step step)
     return *this;
 }
 
+ModalScript& ModalScript::chooseAndLogIn(const QString& user, const QString& password)
+{
+    return then(chooseUser(user)).then(login(password)).then(accept());
+}
+
 QString ModalScript::describe(QWidget* dialog)
 {
     QString line = QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(" | ")

@@ -26,6 +26,8 @@ public:
     ~ModalScript() override;
 
     ModalScript& then(Step step);
+    // The user list, that user's password and the notice that follows it.
+    ModalScript& chooseAndLogIn(const QString& user, const QString& password);
     bool done() const { return m_steps.isEmpty(); }
 
     // One line per dialog met: class name, window title and, for message

@@ -6,6 +6,7 @@
 #include "passman.h"
 #include "records/allergen.h"
 #include "records/appointment.h"
+#include "records/appointmentmap.h"
 #include "records/config.h"
 #include "records/drug.h"
 #include "records/familyhistory.h"
@@ -117,6 +118,22 @@ QString addItem(const QString& root, const QString& user, int kind, const QStrin
         engine.addItem(key, IndexItem(date, path, quint8(kind), disease));
     engine.save();
     return path;
+}
+
+QString addUpcoming(const QString& root, const QString& user, const QString& fileName, const QString& doctor,
+                    QDate date)
+{
+    const QString folder = root + user + QLatin1Char('/');
+    Appointment appointment;
+    appointment.setName(doctor);
+    appointment.setDate(date);
+    XAppointment file(&appointment, folder + fileName);
+    file.write();
+    AppointmentMap map(folder + QStringLiteral("appoint_list"));
+    map.load();
+    map.insert(date, folder + fileName);
+    map.save();
+    return folder + fileName;
 }
 
 } // namespace ShellFixture

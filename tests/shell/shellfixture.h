@@ -18,6 +18,10 @@ void addUser(const QString& root, const QString& name, const QString& password);
 // each of `keys`. Returns the item file's path.
 QString addItem(const QString& root, const QString& user, int kind, const QString& fileName, const QString& title,
                 const QStringList& keys, QDate date = QDate(2026, 3, 4), const QString& disease = QString());
+// An appointment with `doctor` on `date`, listed in the user's
+// "appoint_list" as the program's add form lists it. Returns its path.
+QString addUpcoming(const QString& root, const QString& user, const QString& fileName, const QString& doctor,
+                    QDate date);
 QString passwordFile();
 // The environment for a child process of a test: this one's, with the leak
 // checker told about what libraries keep until the process ends.

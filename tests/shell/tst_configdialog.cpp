@@ -4,8 +4,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <unistd.h>
-
 #include "configdialog.h"
 #include "fatalmessage.h"
 #include "filesizelimit.h"
@@ -27,7 +25,8 @@ private slots:
     void probeLeavesUsersFilesAlone();
     void unwritableChoiceIsRefused();
     void failedSaveKeepsStoredRoot();
-    void cancelledPickerProbesRoot();
+    void cancelledPickerIsNoChoice_data();
+    void cancelledPickerIsNoChoice();
     void readRootPath_data();
     void readRootPath();
     void encodingRoundTrips_data();
@@ -150,25 +149,57 @@ void TestConfigDialog::failedSaveKeepsStoredRoot()
     QCOMPARE(TestFiles::read(ConfigDialog::configFilePath()), old);
 }
 
-void TestConfigDialog::cancelledPickerProbesRoot()
+void TestConfigDialog::cancelledPickerIsNoChoice_data()
 {
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("first start") << false;
+    QTest::newRow("root stored before") << true;
+}
+
+// Cancelling the picker chooses nothing: the field keeps its text, nothing
+// is probed or stored, and the dialog waits for another try.
+void TestConfigDialog::cancelledPickerIsNoChoice()
+{
+    QFETCH(bool, stored);
     TestHome home;
-    // The picker starts in the stored root, not wherever an earlier one was left.
-    QVERIFY(ShellFixture::writeConfigFile(home.dataRoot()));
+    if (stored)
+        QVERIFY(ShellFixture::writeConfigFile(home.dataRoot()));
+    const QByteArray configBefore = TestFiles::read(ConfigDialog::configFilePath());
+    const QString fieldBefore = stored ? home.dataRoot() : QString();
+    const QString chosen = home.path("chosen later");
+    QVERIFY(QDir().mkpath(chosen));
     const QStringList before = QDir("/").entryList({"tester*"}, QDir::Files | QDir::Hidden);
+
+    QString fieldAfterCancel = "not read";
+    bool openAfterCancel = false;
+    QByteArray configAfterCancel;
     ModalScript script;
-    script.then(ModalScript::browse()).then(ModalScript::reject());
+    script
+        .then([&](QWidget* w) {
+            auto* dialog = qobject_cast<ConfigDialog*>(w);
+            QPushButton* browse = dialog->findChild<QPushButton*>();
+            // The first picker is cancelled inside this click.
+            browse->click();
+            fieldAfterCancel = dialog->findChild<QLineEdit*>()->text();
+            openAfterCancel = dialog->isVisible();
+            configAfterCancel = TestFiles::read(ConfigDialog::configFilePath());
+            if (openAfterCancel)
+                browse->click();
+        })
+        .then(ModalScript::reject())
+        .then(ModalScript::pickDirectory(chosen));
     ConfigDialog dialog;
+    QCOMPARE(dialog.findChild<QLineEdit*>()->text(), fieldBefore);
     const int result = runChoosing(dialog, script);
-    QCOMPARE(dialog.findChild<QLineEdit*>()->text(), QStringLiteral("/"));
-    if (::access("/", W_OK) == 0) {
-        QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(TestFiles::read(ConfigDialog::configFilePath()), QByteArray("/"));
-    } else {
-        QCOMPARE(result, int(QDialog::Rejected));
-        QVERIFY(!QFile::exists(ConfigDialog::configFilePath()));
-    }
+
+    QCOMPARE(fieldAfterCancel, fieldBefore);
+    QVERIFY(openAfterCancel);
+    QCOMPARE(configAfterCancel, configBefore);
     QCOMPARE(QDir("/").entryList({"tester*"}, QDir::Files | QDir::Hidden), before);
+    // The next choice is taken as usual.
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(dialog.findChild<QLineEdit*>()->text(), chosen + "/");
+    QCOMPARE(ConfigDialog::readRootPath(ConfigDialog::configFilePath()), chosen + "/");
 }
 
 void TestConfigDialog::readRootPath_data()

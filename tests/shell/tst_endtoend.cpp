@@ -30,6 +30,8 @@ private slots:
     void linkDiseaseThenFilter();
     void appointmentShowsAfterRestart();
     void photographAnInvestigation();
+    void switchToAnotherUser_data();
+    void switchToAnotherUser();
     void editKeepsBackLinkAddedMeanwhile();
 };
 
@@ -147,6 +149,7 @@ void TestEndToEnd::chooseUserAndSearch()
     env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
     env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
     env.insert("DOVID_DRIVER_USER", "bob");
+    env.insert("DOVID_DRIVER_PASSWORD", "bpw");
     env.insert("DOVID_DRIVER_QUERY", "pain");
     env.insert("DOVID_DRIVER_REPORT", report);
     env.insert("DOVID_DRIVER_SHOT", qEnvironmentVariable("DOVID_E2E_SHOT"));
@@ -262,6 +265,7 @@ void TestEndToEnd::linkDiseaseThenFilter()
 
     const QStringList lines = runDriven(home, display.name(),
                                         {{"DOVID_DRIVER_USER", "bob"},
+                                         {"DOVID_DRIVER_PASSWORD", "bpw"},
                                          {"DOVID_DRIVER_QUERY", "pain"},
                                          {"DOVID_DRIVER_SCENARIO", "link-and-filter"},
                                          {"DOVID_DRIVER_DISEASE", "heart attack"}});
@@ -444,6 +448,64 @@ void TestEndToEnd::editKeepsBackLinkAddedMeanwhile()
     saved.load();
     QCOMPARE(saved.exactSearch("dull").size(), 1);
     QCOMPARE(saved.exactSearch("hopper").size(), 1);
+}
+
+void TestEndToEnd::switchToAnotherUser_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("current");
+    // bob's own password is no key to alice's record.
+    QTest::newRow("refused") << "bpw"
+                             << "The password is wrong..Try again"
+                             << "bob";
+    QTest::newRow("accepted") << "apw"
+                              << "You have been successfully logged in"
+                              << "alice";
+}
+
+// Two people share the computer, each with a drug and a coming appointment.
+// Bob, at the program, switches to alice: her password is asked; refused,
+// nothing of hers shows; accepted, only hers does.
+void TestEndToEnd::switchToAnotherUser()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, notice);
+    QFETCH(QString, current);
+    TestHome home;
+    const QString root = home.dataRoot();
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    for (const QString& user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
+        ShellFixture::addUser(root, user, user.left(1) + "pw");
+        ShellFixture::addItem(root, user, 3, "dru-" + user + ".xml", "Aspirin of " + user, {"aspirin"});
+        ShellFixture::addUpcoming(root, user, "app-" + user + ".xml", "Dr of " + user, tomorrow);
+    }
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    const QStringList lines = runDriven(home, display.name(),
+                                        {{"DOVID_DRIVER_USER", "bob"},
+                                         {"DOVID_DRIVER_PASSWORD", "bpw"},
+                                         {"DOVID_DRIVER_SCRIPT", "switch-user"},
+                                         {"DOVID_DRIVER_OTHER", "alice"},
+                                         {"DOVID_DRIVER_OTHER_PASSWORD", password},
+                                         {"DOVID_DRIVER_QUERY", "aspirin"}});
+    QVERIFY2(lines.size() > 6, qPrintable(lines.join(" / ")));
+    // Bob's panel before the switch.
+    QCOMPARE(lines.value(0).startsWith("panel: Dr of bob | "), true);
+    QCOMPARE(lines.mid(1, 3), (QStringList{"asked: PassDialog | Enter password", "notice: " + notice,
+                                           "title: My DOVID -- " + current}));
+    const QStringList after = lines.mid(4);
+    QVERIFY2(after.first().startsWith("panel: Dr of " + current + " | "), qPrintable(after.first()));
+    const QStringList hits = after.filter(QRegularExpression("^hit: "));
+    QCOMPARE(hits.size(), 1);
+    QVERIFY2(hits.first().contains("Aspirin of " + current), qPrintable(hits.first()));
+    QVERIFY2(after.contains("view: DisplayDrugWid"), qPrintable(after.join(" / ")));
+    QVERIFY2(after.contains("row: Name of drug | Aspirin of " + current), qPrintable(after.join(" / ")));
+    // Nothing of the other user anywhere after the switch.
+    const QString other = current == "bob" ? "alice" : "bob";
+    QVERIFY2(after.filter(" of " + other).isEmpty(), qPrintable(after.join(" / ")));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

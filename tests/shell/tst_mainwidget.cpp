@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "adddetails/additemwidget.h"
+#include "appointmentbutton.h"
+#include "appointmentlist.h"
 #include "changepasswid.h"
 #include "configdialog.h"
 #include "fileutil.h"
@@ -66,6 +68,8 @@ private slots:
     void showLinkDiseaseRemembersTheHit();
     void closingFilterSearchesAgain();
 
+    void userRoads_data();
+    void userRoads();
     void rejectedUserDialogsKeepState_data();
     void rejectedUserDialogsKeepState();
     void switchUserReloadsAndClearsHits();
@@ -94,6 +98,12 @@ private:
     static bool shows(ItemButton* button, const QString& title);
     static QWidget* shown(MainWidget& window) { return window.scrollArea->widget(); }
     static QStringList topLevelClasses();
+    // alice and bob, each with a drug under "aspirin" and a doctor's
+    // appointment tomorrow in the panel.
+    static void giveEachAnItem(TestHome& home);
+    // Every label text of the views that the window has opened; the views
+    // are closed.
+    static QStringList takeViewTexts(MainWidget& window);
 };
 
 std::unique_ptr<MainWidget> TestMainWidget::startWithUsers(TestHome& home, const QString& user)
@@ -104,7 +114,7 @@ std::unique_ptr<MainWidget> TestMainWidget::startWithUsers(TestHome& home, const
     if (!ShellFixture::writeConfigFile(root))
         return nullptr;
     ModalScript script;
-    script.then(ModalScript::chooseUser(user));
+    script.chooseAndLogIn(user, user == "alice" ? "apw" : "bpw");
     auto window = std::make_unique<MainWidget>();
     if (!script.unexpected.isEmpty())
         qWarning("unexpected dialogs: %s", qPrintable(script.unexpected.join("; ")));
@@ -183,6 +193,173 @@ QStringList TestMainWidget::topLevelClasses()
     return names;
 }
 
+void TestMainWidget::giveEachAnItem(TestHome& home)
+{
+    const QString root = home.dataRoot();
+    for (const QString& user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
+        addItem(root, user, 3, "dru-" + user + ".xml", "Aspirin of " + user, {"aspirin"});
+        ShellFixture::addUpcoming(root, user, "app-" + user + ".xml", "Dr of " + user, QDate::currentDate().addDays(1));
+    }
+}
+
+QStringList TestMainWidget::takeViewTexts(MainWidget& window)
+{
+    QStringList texts;
+    // A view goes with the windows it holds.
+    QList<QPointer<QWidget>> children;
+    for (QWidget* child : window.findChildren<QWidget*>())
+        children.append(child);
+    for (const QPointer<QWidget>& view : children) {
+        if (!view || !view->isWindow() || !QByteArray(view->metaObject()->className()).startsWith("Display"))
+            continue;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            texts.append(label->text());
+        delete view;
+    }
+    return texts;
+}
+
+void TestMainWidget::userRoads_data()
+{
+    // The start-up answers "user:password", one try each; then a menu
+    // action and its answer ("user:password" for the list, "name:password"
+    // for a new user), maybe after a search for "aspirin". Who is current
+    // afterwards, and whether logged in.
+    QTest::addColumn<QStringList>("startTries");
+    QTest::addColumn<bool>("loggedOutBefore");
+    QTest::addColumn<bool>("searchFirst");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("loggedIn");
+
+    const QStringList list{"UserListDialog | User List", "PassDialog | Enter password", "PassDialogInfo | "};
+    QTest::newRow("start-up, password right") << QStringList{"bob:bpw"} << false << false << "" << "" << list
+                                              << "bob" << true;
+    QTest::newRow("start-up, refused, then another user")
+        << QStringList{"bob:apw", "alice:apw"} << false << false << "" << "" << list + list << "alice" << true;
+    QTest::newRow("start-up, refused, then the same user")
+        << QStringList{"bob:", "bob:bpw"} << false << false << "" << "" << list + list << "bob" << true;
+    QTest::newRow("switch, refused") << QStringList{"bob:bpw"} << false << false << "Switch User"
+                                     << "alice:bpw" << list << "bob" << true;
+    QTest::newRow("switch, refused, logged out stays so") << QStringList{"bob:bpw"} << true << false << "Switch User"
+                                                          << "alice:APW" << list << "bob" << false;
+    QTest::newRow("switch, accepted") << QStringList{"bob:bpw"} << true << false << "Switch User"
+                                      << "alice:apw" << list << "alice" << true;
+    QTest::newRow("switch after a search, refused") << QStringList{"bob:bpw"} << false << true << "Switch User"
+                                                    << "alice:" << list << "bob" << true;
+    QTest::newRow("switch after a search, accepted") << QStringList{"bob:bpw"} << false << true << "Switch User"
+                                                     << "alice:apw" << list << "alice" << true;
+    QTest::newRow("new user") << QStringList{"bob:bpw"} << true << false << "New User"
+                              << "carol:cpw" << QStringList{"NewUserDialog | Add New User"} << "carol" << true;
+    QTest::newRow("new user after a search") << QStringList{"bob:bpw"} << false << true << "New User"
+                                             << "carol:cpw" << QStringList{"NewUserDialog | Add New User"}
+                                             << "carol" << true;
+}
+
+// After each road only the current user's items are reachable: the panel's
+// appointments and the views they open, the hits and the views they open.
+void TestMainWidget::userRoads()
+{
+    QFETCH(QStringList, startTries);
+    QFETCH(bool, loggedOutBefore);
+    QFETCH(bool, searchFirst);
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, current);
+    QFETCH(bool, loggedIn);
+    TestHome home;
+    const QString root = home.dataRoot();
+    addUser(root, "alice", "apw");
+    addUser(root, "bob", "bpw");
+    giveEachAnItem(home);
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    ModalScript start;
+    for (const QString& tryAt : startTries)
+        start.chooseAndLogIn(tryAt.section(':', 0, 0), tryAt.section(':', 1));
+    std::unique_ptr<MainWidget> window(new MainWidget);
+    window->show();
+    QVERIFY(start.done());
+    QVERIFY2(start.unexpected.isEmpty(), qPrintable(start.unexpected.join("; ")));
+    if (action.isEmpty())
+        QCOMPARE(start.seen, asked);
+    if (loggedOutBefore)
+        window->loggedIn = false;
+    if (searchFirst) {
+        search(*window, "aspirin");
+        QCOMPARE(buttons(*window).size(), 1);
+    }
+
+    if (!action.isEmpty()) {
+        ModalScript script;
+        const QString name = answer.section(':', 0, 0);
+        const QString password = answer.section(':', 1);
+        if (action == "New User")
+            script.then(ModalScript::createUser(name, password));
+        else
+            script.chooseAndLogIn(name, password);
+        trigger(*window, action);
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
+        QCOMPARE(script.seen, asked);
+    }
+
+    QCOMPARE(window->currentUser, current);
+    QCOMPARE(window->windowTitle(), "My DOVID -- " + current);
+    QCOMPARE(window->userDir->absolutePath(), root + current);
+    QCOMPARE(window->loggedIn, loggedIn);
+    const QStringList others = QStringList{"alice", "bob", "carol"}.filter(QRegularExpression("^(?!" + current + "$)"));
+    const bool hasItems = current != "carol";
+
+    if (!searchFirst) {
+        // The panel is the current user's, and so is what its buttons open.
+        auto* panel = qobject_cast<AppointmentList*>(shown(*window));
+        QVERIFY(panel);
+        const QList<AppointmentButton*> appointments = panel->findChildren<AppointmentButton*>();
+        QCOMPARE(appointments.size(), hasItems ? 1 : 0);
+        for (AppointmentButton* button : appointments) {
+            QSignalSpy tapped(button, &AppointmentButton::AppointItemClicked);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(tapped.size(), 1);
+            QCOMPARE(tapped.at(0).at(0).toString(), root + current + "/app-" + current + ".xml");
+        }
+        const QStringList texts = takeViewTexts(*window);
+        QCOMPARE(texts.contains("Dr of " + current), hasItems);
+        for (const QString& other : others)
+            QVERIFY2(!texts.contains("Dr of " + other), qPrintable(texts.join(" | ")));
+    }
+
+    // The hits, on screen already after a search, and after a new one.
+    for (bool again : {false, true}) {
+        if (again || !searchFirst)
+            search(*window, "aspirin");
+        const QList<ItemButton*> hits = buttons(*window);
+        QCOMPARE(hits.size(), hasItems ? 1 : 0);
+        for (const IndexItem& hit : *window->hits)
+            QCOMPARE(hit.location(), root + current + "/dru-" + current + ".xml");
+        for (ItemButton* hit : hits) {
+            QVERIFY(shows(hit, "Aspirin of " + current));
+            QTest::mouseClick(hit, Qt::LeftButton);
+        }
+        const QStringList texts = takeViewTexts(*window);
+        QCOMPARE(texts.contains("Aspirin of " + current), hasItems);
+        for (const QString& other : others)
+            QVERIFY2(!texts.contains("Aspirin of " + other), qPrintable(texts.join(" | ")));
+        if (!searchFirst)
+            break;
+    }
+
+    // Logged in, the gate asks nothing before the hub opens.
+    ModalScript gate;
+    gate.then(ModalScript::reject()).then(ModalScript::reject());
+    trigger(*window, "Add Details");
+    QCOMPARE(gate.seen.isEmpty(), loggedIn);
+    QCOMPARE(window->findChild<AddItemWidget*>() != nullptr, loggedIn);
+}
+
 void TestMainWidget::startupChoosesListedUser()
 {
     TestHome home;
@@ -190,13 +367,15 @@ void TestMainWidget::startupChoosesListedUser()
     addUser(home.dataRoot(), "bob", "bpw");
     QVERIFY(ShellFixture::writeConfigFile(home.dataRoot()));
     ModalScript script;
-    script.then(ModalScript::chooseUser("bob"));
+    script.chooseAndLogIn("bob", "bpw");
     MainWidget window;
-    QCOMPARE(script.seen, QStringList{"UserListDialog | User List"});
+    QCOMPARE(script.seen,
+             (QStringList{"UserListDialog | User List", "PassDialog | Enter password", "PassDialogInfo | "}));
     QCOMPARE(window.windowTitle(), QStringLiteral("My DOVID -- bob"));
     QCOMPARE(window.currentUser, QStringLiteral("bob"));
     QCOMPARE(window.userDir->absolutePath(), home.dataRoot() + "bob");
-    QVERIFY(!window.loggedIn);
+    // Chosen with the password: the gate asks nothing more.
+    QVERIFY(window.loggedIn);
     QVERIFY(!window.searchRan);
     QVERIFY(window.engine);
 
@@ -228,7 +407,8 @@ void TestMainWidget::firstStartAsksRootAndUser()
     QCOMPARE(window.windowTitle(), QStringLiteral("My DOVID -- Ann_Lee"));
     QCOMPARE(window.userDir->absolutePath(), root + "/Ann_Lee");
     QVERIFY(QFileInfo(root + "/Ann_Lee/index").exists());
-    QVERIFY(!window.loggedIn);
+    // The password was set a moment ago.
+    QVERIFY(window.loggedIn);
 }
 
 void TestMainWidget::storedRootForms_data()
@@ -254,9 +434,10 @@ void TestMainWidget::storedRootForms()
     QVERIFY(ShellFixture::writeConfigFile(QString::fromUtf8(ConfigDialog::encodeRootPath(stored)) + after));
 
     ModalScript script;
-    script.then(ModalScript::chooseUser("alice"));
+    script.chooseAndLogIn("alice", "apw");
     MainWidget window;
-    QCOMPARE(script.seen, QStringList{"UserListDialog | User List"});
+    QCOMPARE(script.seen,
+             (QStringList{"UserListDialog | User List", "PassDialog | Enter password", "PassDialogInfo | "}));
     QCOMPARE(window.userDir->absolutePath(), root + "alice");
     QCOMPARE(window.engine->filter(), quint8(0));
 }
@@ -519,6 +700,8 @@ void TestMainWidget::gateAskedOncePerLogin()
     TestHome home;
     auto window = startWithUsers(home, "bob");
     const IndexItem entry(QDate(2026, 3, 4), home.dataRoot() + "bob/dru1.xml", 3, QString());
+    // Logged out, as a "Delete User" prompt leaves the current user.
+    window->loggedIn = false;
 
     ModalScript script;
     script.then(ModalScript::login("bpw")).then(ModalScript::accept());
@@ -530,11 +713,12 @@ void TestMainWidget::gateAskedOncePerLogin()
     QVERIFY(script.seen.at(0).startsWith("PassDialog |"));
     QVERIFY(script.seen.at(1).startsWith("PassDialogInfo |"));
 
-    // A change of user logs out: the next edit asks for alice's password.
+    // A change of user asks for alice's password, which then holds for the
+    // next edit.
     ModalScript again;
-    again.then(ModalScript::chooseUser("alice")).then(ModalScript::login("apw")).then(ModalScript::accept());
+    again.chooseAndLogIn("alice", "apw");
     trigger(*window, "Switch User");
-    QVERIFY(!window->loggedIn);
+    QVERIFY(window->loggedIn);
     window->editItemDetails(entry);
     QVERIFY(window->loggedIn);
     QCOMPARE(again.seen.size(), 3);
@@ -548,6 +732,7 @@ void TestMainWidget::refusedGateRunsNothing()
     const QString path = addAspirin(home, *window);
     search(*window, "aspirin");
     ItemButton* button = buttons(*window).first();
+    window->loggedIn = false;
 
     ModalScript script;
     script.then(ModalScript::login("wrong")).then(ModalScript::accept());
@@ -720,7 +905,7 @@ void TestMainWidget::switchUserReloadsAndClearsHits()
     // hit must not stay usable under alice.
     window->searchWidget->findChild<QLineEdit*>()->clear();
     ModalScript script;
-    script.then(ModalScript::chooseUser("alice"));
+    script.chooseAndLogIn("alice", "apw");
     trigger(*window, "Switch User");
     QCOMPARE(window->currentUser, QStringLiteral("alice"));
     QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- alice"));
@@ -741,7 +926,7 @@ void TestMainWidget::switchUserSearchesAgain()
     search(*window, "aspirin");
 
     ModalScript script;
-    script.then(ModalScript::chooseUser("alice"));
+    script.chooseAndLogIn("alice", "apw");
     trigger(*window, "Switch User");
     const QList<ItemButton*> hits = buttons(*window);
     QCOMPARE(hits.size(), 1);
@@ -828,9 +1013,7 @@ void TestMainWidget::deleteSelfWithOthersLeft()
     auto window = startWithUsers(home, "alice");
     const QString root = home.dataRoot();
     ModalScript script;
-    answerDeletion(script, "alice", "apw", true)
-        .then(ModalScript::reject())
-        .then(ModalScript::chooseUser("bob"));
+    answerDeletion(script, "alice", "apw", true).then(ModalScript::reject()).chooseAndLogIn("bob", "bpw");
     trigger(*window, "Delete User");
     QVERIFY(script.done());
     QVERIFY(script.unexpected.isEmpty());
@@ -842,7 +1025,7 @@ void TestMainWidget::deleteSelfWithOthersLeft()
     QCOMPARE(window->currentUser, QStringLiteral("bob"));
     QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- bob"));
     QCOMPARE(window->userDir->absolutePath(), root + "bob");
-    QVERIFY(!window->loggedIn);
+    QVERIFY(window->loggedIn);
 }
 
 void TestMainWidget::deleteLastUser()
@@ -852,7 +1035,7 @@ void TestMainWidget::deleteLastUser()
     addUser(root, "alice", "apw");
     QVERIFY(ShellFixture::writeConfigFile(root));
     ModalScript start;
-    start.then(ModalScript::chooseUser("alice"));
+    start.chooseAndLogIn("alice", "apw");
     MainWidget window;
 
     bool passwordFileThere = true;
@@ -868,7 +1051,7 @@ void TestMainWidget::deleteLastUser()
     QVERIFY(!QFileInfo::exists(root + "alice"));
     QCOMPARE(window.currentUser, QStringLiteral("carol"));
     QCOMPARE(window.userDir->absolutePath(), root + "carol");
-    QVERIFY(!window.loggedIn);
+    QVERIFY(window.loggedIn);
 }
 
 void TestMainWidget::addDetailsOpensHubAfterGate()
@@ -876,6 +1059,7 @@ void TestMainWidget::addDetailsOpensHubAfterGate()
     TestHome home;
     auto window = startWithUsers(home, "bob");
     window->show();
+    window->loggedIn = false;
 
     ModalScript refused;
     refused.then(ModalScript::login("wrong")).then(ModalScript::accept());

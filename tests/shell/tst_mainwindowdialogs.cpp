@@ -50,7 +50,7 @@ std::unique_ptr<MainWidget> startAsBob(TestHome& home)
     if (!ShellFixture::writeConfigFile(root))
         return nullptr;
     ModalScript script;
-    script.then(ModalScript::chooseUser("bob"));
+    script.chooseAndLogIn("bob", "bpw");
     return std::make_unique<MainWidget>();
 }
 

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QtTest>
@@ -45,6 +46,7 @@ const char* const noRoot = "no data root";
 const char* const noConfigXml = "no config.xml";
 const char* const noUsers = "no users";
 const char* const noChoice = "no choice";
+const char* const refusedThenNoChoice = "password refused, then no choice";
 const char* const damagedConfigXml = "damaged config.xml";
 const char* const unreadableConfigXml = "unreadable config.xml";
 const char* const newUser = "new user";
@@ -61,8 +63,11 @@ void report(const QString& line)
 void reportDialog(QWidget* dialog)
 {
     report(ModalScript::describe(dialog));
-    if (QString::fromLatin1(dialog->metaObject()->className()) == QLatin1String("NewUserDialog"))
+    const QString className = QString::fromLatin1(dialog->metaObject()->className());
+    if (className == QLatin1String("NewUserDialog"))
         report(QFile::exists(ShellFixture::passwordFile()) ? "password file: yes" : "password file: no");
+    if (className == QLatin1String("PassDialogInfo"))
+        report("notice: " + dialog->findChild<QLabel*>()->text());
 }
 
 // Reports each new modal dialog and rejects it.
@@ -88,6 +93,12 @@ private:
 
 int runChildRoad(const QString& road)
 {
+    const auto reportAnd = [](ModalScript::Step next) {
+        return [next](QWidget* dialog) {
+            reportDialog(dialog);
+            next(dialog);
+        };
+    };
     if (road == QLatin1String(holdLockAndDie)) {
         const DataRootLock lock(QDir::homePath() + "/root/");
         report(lock.heldElsewhere() ? "held elsewhere" : "locked");
@@ -101,15 +112,24 @@ int runChildRoad(const QString& road)
         report("started as " + window.windowTitle());
         return 0;
     }
-    if (road == QLatin1String(deleteLast) || road == QLatin1String(deleteSelfOthersWithoutFolder)) {
+    if (road == QLatin1String(refusedThenNoChoice)) {
+        // alice chosen with bob's password; then the list is closed.
         ModalScript script;
-        script.then(ModalScript::chooseUser("alice"));
+        script.then(reportAnd(ModalScript::chooseUser("alice")))
+            .then(reportAnd(ModalScript::login("bpw")))
+            .then(reportAnd(ModalScript::accept()))
+            .then(reportAnd(ModalScript::reject()))
+            .then(reportAnd(ModalScript::reject()));
         MainWidget window;
         report("started as " + window.windowTitle());
-        const auto reportAndReject = [](QWidget* dialog) {
-            reportDialog(dialog);
-            ModalScript::reject()(dialog);
-        };
+        return 0;
+    }
+    if (road == QLatin1String(deleteLast) || road == QLatin1String(deleteSelfOthersWithoutFolder)) {
+        ModalScript script;
+        script.chooseAndLogIn("alice", "apw");
+        MainWidget window;
+        report("started as " + window.windowTitle());
+        const auto reportAndReject = reportAnd(ModalScript::reject());
         ModalScript deletion;
         deletion.then(ModalScript::chooseUser("alice"))
             .then(ModalScript::login("apw"))
@@ -193,6 +213,13 @@ void TestStartup::refusals_data()
                             << QStringList{"UserListDialog | User List",
                                            "QMessageBox | My Dovid | You must choose a user in order to proceed. "
                                            "The application will close now"};
+    // A refused password is no choice either: the list comes again.
+    QTest::newRow(refusedThenNoChoice) << refusedThenNoChoice << 3
+                                       << QStringList{"UserListDialog | User List", "PassDialog | Enter password",
+                                                      "PassDialogInfo | ", "notice: The password is wrong..Try again",
+                                                      "UserListDialog | User List",
+                                                      "QMessageBox | My Dovid | You must choose a user in order to "
+                                                      "proceed. The application will close now"};
     // Read but not parsed: the users are unknown, not gone.
     QTest::newRow(damagedConfigXml) << damagedConfigXml << 2
                                     << QStringList{"QMessageBox | My Dovid | The file \"<root>config.xml\" cannot be read, so the users of the data "
@@ -221,8 +248,10 @@ void TestStartup::refusals()
         Config config(root);
         QCOMPARE(config.userList(), QStringList());
     }
-    if (road == QLatin1String(noChoice))
+    if (road == QLatin1String(noChoice) || road == QLatin1String(refusedThenNoChoice)) {
         ShellFixture::addUser(root, "alice", "apw");
+        ShellFixture::addUser(root, "bob", "bpw");
+    }
     QByteArray damaged;
     if (road == QLatin1String(damagedConfigXml)) {
         ShellFixture::addUser(root, "alice", "apw");

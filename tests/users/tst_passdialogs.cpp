@@ -187,10 +187,16 @@ void TestPassDialogs::change_data()
                              << "secret"
                              << "n3w pass"
                              << "n3w pass" << done << true;
+    // An empty password would open the record to anyone.
+    const QString empty = "You should enter the new password.";
     QTest::newRow("empty new password") << "bob"
                                         << "secret"
                                         << ""
-                                        << "" << done << true;
+                                        << "" << empty << false;
+    QTest::newRow("empty new password, wrong old") << "bob"
+                                                   << "nope"
+                                                   << ""
+                                                   << "" << empty << false;
     QTest::newRow("mismatch, right old") << "bob"
                                          << "secret"
                                          << "n3w"

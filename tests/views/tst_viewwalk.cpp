@@ -100,7 +100,7 @@ void TestViewWalk::init()
     folder = root + "bob/";
     {
         ModalScript script;
-        script.then(ModalScript::chooseUser("bob"));
+        script.chooseAndLogIn("bob", "bpw");
         window = std::make_unique<MainWidget>();
         QVERIFY(script.unexpected.isEmpty());
     }

@@ -19,7 +19,13 @@
 // the hub and opens the camera window; the test presses the camera key once
 // the progress file (DOVID_DRIVER_PROGRESS) says that the viewfinder runs; the
 // driver saves once the window has gone, searches, opens the hit's view and
-// its report window, and reports the picture it shows.
+// its report window, and reports the picture it shows. A user chosen from
+// the list is asked for their password, DOVID_DRIVER_PASSWORD, so every road
+// gives it and takes the notice before it goes on; the password gate then
+// asks nothing more. DOVID_DRIVER_SCRIPT=switch-user reports the panel, then
+// switches to DOVID_DRIVER_OTHER with DOVID_DRIVER_OTHER_PASSWORD, reports what
+// was asked and the notice, the title and the panel after it, searches and
+// opens the first hit's view.
 // DOVID_DRIVER_SCRIPT=edit-during-appointment opens the edit window of the
 // first hit for DOVID_DRIVER_QUERY, a symptom, and leaves it open while it
 // adds an appointment that links the symptom through "Add Details"; then it
@@ -111,7 +117,9 @@ public:
           scenario(qEnvironmentVariable("DOVID_DRIVER_SCENARIO")), disease(qEnvironmentVariable("DOVID_DRIVER_DISEASE")),
           script(qEnvironmentVariable("DOVID_DRIVER_SCRIPT")),
           photoDetails(qEnvironmentVariable("DOVID_DRIVER_PHOTOGRAPH")),
-          progressPath(qEnvironmentVariable("DOVID_DRIVER_PROGRESS"))
+          progressPath(qEnvironmentVariable("DOVID_DRIVER_PROGRESS")),
+          otherUser(qEnvironmentVariable("DOVID_DRIVER_OTHER")),
+          otherPassword(qEnvironmentVariable("DOVID_DRIVER_OTHER_PASSWORD"))
     {
         clock.start();
         connect(&timer, &QTimer::timeout, this, &Driver::step);
@@ -194,6 +202,21 @@ private:
         case PhotoReadReport:
             readReport();
             break;
+        case StartLogin:
+        case StartLogin + 1:
+            logInAtStart();
+            break;
+        case SwitchUser:
+        case SwitchUser + 1:
+        case SwitchUser + 2:
+        case SwitchUser + 3:
+        case SwitchUser + 4:
+            switchUser();
+            break;
+        case SwitchReadHits:
+            if (QWidget* shown = shownWidget(); shown && !QApplication::activeModalWidget())
+                tapHit(shown, hitLines + shownLines(shown));
+            break;
         default:
             if (state >= EditDuringAppointment)
                 editDuringAppointment();
@@ -210,7 +233,7 @@ private:
     }
 
     // The first state of each script after the user is chosen.
-    enum { AddAppointment = 70, Panel = 90, EditDuringAppointment = 110 };
+    enum { AddAppointment = 70, Panel = 90, EditDuringAppointment = 170 };
 
     int afterUser() const
     {
@@ -220,6 +243,8 @@ private:
             return Panel;
         if (script == QLatin1String("edit-during-appointment"))
             return EditDuringAppointment;
+        if (script == QLatin1String("switch-user"))
+            return SwitchUser;
         return 1;
     }
 
@@ -255,6 +280,11 @@ private:
             return;
         }
         case AddAppointment + 1:
+            // Logged in with the start-up password, the gate asks nothing.
+            if (!modal && visibleWindow("AddItemWidget")) {
+                state = AddAppointment + 3;
+                return;
+            }
             if (!isA(modal, "PassDialog") || !modal->isVisible())
                 return;
             modal->findChild<QLineEdit*>()->setText(password);
@@ -556,8 +586,117 @@ private:
             finish(QStringLiteral("user not listed"), 8);
             return;
         }
-        state = drugName.isEmpty() && photoDetails.isEmpty() ? afterUser() : int(AddOpenHub);
+        afterLogin = drugName.isEmpty() && photoDetails.isEmpty() ? afterUser() : int(AddOpenHub);
+        state = StartLogin;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+    }
+
+    // The chosen user's password, then the notice; the road goes on after.
+    void logInAtStart()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (state == StartLogin) {
+            if (!isA(dialog, "PassDialog") || !dialog->isVisible())
+                return;
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(), password);
+            state = StartLogin + 1;
+            tapLater(dialog->findChild<QPushButton*>());
+            return;
+        }
+        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible())
+            return;
+        state = afterLogin;
+        tapLater(dialog->findChild<QPushButton*>());
+    }
+
+    // The coming appointments of the panel on show, "title | date" each, or
+    // one line saying that the panel is not shown.
+    QStringList panelAppointments() const
+    {
+        QStringList lines;
+        QWidget* shown = shownWidget();
+        if (!isA(shown, "AppointmentList"))
+            return {QStringLiteral("panel: not shown")};
+        for (QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+            QStringList texts;
+            for (QLabel* label : button->findChildren<QLabel*>())
+                texts.append(label->text());
+            lines.append(QStringLiteral("panel: ") + texts.join(QStringLiteral(" | ")));
+        }
+        return lines;
+    }
+
+    // From one user to another through "Switch User", one step per state.
+    void switchUser()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* window = mainWindow();
+        switch (state) {
+        case SwitchUser: {
+            if (!window || modal)
+                return;
+            report << panelAppointments();
+            for (QAction* action : window->findChild<QMenuBar*>()->actions()) {
+                if (action->text() == QLatin1String("Switch User")) {
+                    state = SwitchUser + 1;
+                    QTimer::singleShot(0, action, &QAction::trigger);
+                    return;
+                }
+            }
+            finish(QStringLiteral("no Switch User"), 7);
+            return;
+        }
+        case SwitchUser + 1: {
+            if (!isA(modal, "UserListDialog") || !modal->isVisible())
+                return;
+            auto* list = modal->findChild<QListWidget*>();
+            const QList<QListWidgetItem*> items = list->findItems(otherUser, Qt::MatchExactly);
+            if (items.isEmpty()) {
+                finish(QStringLiteral("other user not listed"), 8);
+                return;
+            }
+            state = SwitchUser + 2;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+            return;
+        }
+        case SwitchUser + 2:
+            if (isA(modal, "UserListDialog"))
+                return;
+            // No dialog right after the list: none was asked.
+            if (!modal) {
+                report << QStringLiteral("asked: nothing");
+                state = SwitchUser + 4;
+                return;
+            }
+            if (!modal->isVisible())
+                return;
+            report << QStringLiteral("asked: %1 | %2")
+                          .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle());
+            if (isA(modal, "PassDialog")) {
+                QTest::keyClicks(modal->findChild<QLineEdit*>(), otherPassword);
+                state = SwitchUser + 3;
+                tapLater(modal->findChild<QPushButton*>());
+            }
+            return;
+        case SwitchUser + 3:
+            if (!isA(modal, "PassDialogInfo") || !modal->isVisible())
+                return;
+            report << QStringLiteral("notice: ") + modal->findChild<QLabel*>()->text();
+            state = SwitchUser + 4;
+            tapLater(modal->findChild<QPushButton*>());
+            return;
+        case SwitchUser + 4:
+            if (!window || modal)
+                return;
+            report << QStringLiteral("title: ") + window->windowTitle() << panelAppointments();
+            // Then the search, its hits and the first hit's view.
+            hitLines = report;
+            searchFor(query);
+            state = SwitchUser + 5;
+            return;
+        default:
+            return;
+        }
     }
 
     QWidget* mainWindow() const
@@ -688,6 +827,11 @@ private:
             }
             break;
         case 11:
+            // Logged in with the start-up password, the gate asks nothing.
+            if (!modal && editWindow()) {
+                state = 13;
+                break;
+            }
             if (isA(modal, "PassDialog") && modal->isVisible()) {
                 QTest::keyClicks(modal->findChild<QLineEdit*>(), password);
                 buttonOf(modal, QStringLiteral("Log In"))->click();
@@ -806,6 +950,11 @@ private:
     void logIn()
     {
         QWidget* dialog = QApplication::activeModalWidget();
+        // Logged in with the start-up password, the gate asks nothing.
+        if (!dialog && visibleWindow("AddItemWidget")) {
+            state = AddTapTile;
+            return;
+        }
         if (!isA(dialog, "PassDialog") || !dialog->isVisible())
             return;
         state = AddNotice;
@@ -1154,6 +1303,13 @@ private:
     const QString progressPath;
     // The states of the investigation's picture, after those of the panel.
     enum { PhotoFillForm = 130, PhotoAwaitViewfinder, PhotoSave, PhotoReadReport };
+    // The start-up password and notice, and the state that follows them.
+    enum { StartLogin = 150 };
+    int afterLogin = 1;
+    // The states of the switch to another user; the last reads the hits.
+    enum { SwitchUser = 110, SwitchReadHits = SwitchUser + 5 };
+    const QString otherUser;
+    const QString otherPassword;
     int state = 0;
     QStringList report;
     QPointer<QWidget> editedShown;
