@@ -56,7 +56,7 @@ void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll()
     std::unique_ptr<MainWidget> window;
     {
         ModalScript start;
-        start.then(ModalScript::chooseUser("bob"));
+        start.chooseAndLogIn("bob", "bpw");
         window = std::make_unique<MainWidget>();
     }
     const IndexItem entry(QDate(2026, 3, 4), path, 1, QString());

@@ -400,6 +400,12 @@ private:
             }
             return;
         case EditDuringAppointment + 2:
+            // Logged in at the start, so the edit window may come without the
+            // gate's prompt.
+            if (!modal && (visibleWindow("EditSymptomWid") || editWindow())) {
+                state = EditDuringAppointment + 4;
+                return;
+            }
             if (!isA(modal, "PassDialog") || !modal->isVisible())
                 return;
             QTest::keyClicks(modal->findChild<QLineEdit*>(), password);
