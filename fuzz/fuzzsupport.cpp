@@ -22,22 +22,29 @@ namespace {
 // the readers they test.
 bool emptyFolder(int dir)
 {
-    DIR* const stream = fdopendir(dir);
-    if (!stream) {
-        close(dir);
-        return false;
-    }
+    // getdents64 into a buffer on the stack: opendir() would make a 32 KiB
+    // piece of memory for every folder.
+    alignas(dirent64) char buffer[4096];
     bool ok = true;
-    while (const dirent* entry = readdir(stream)) {
-        const char* const name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        if (unlinkat(dirfd(stream), name, 0) == 0)
-            continue;
-        const int child = openat(dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-        ok = child >= 0 && emptyFolder(child) && unlinkat(dirfd(stream), name, AT_REMOVEDIR) == 0 && ok;
+    for (;;) {
+        const ssize_t size = getdents64(dir, buffer, sizeof buffer);
+        if (size < 0)
+            ok = false;
+        if (size <= 0)
+            break;
+        for (ssize_t offset = 0; offset < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            const char* const name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            if (unlinkat(dir, name, 0) == 0)
+                continue;
+            const int child = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            ok = child >= 0 && emptyFolder(child) && unlinkat(dir, name, AT_REMOVEDIR) == 0 && ok;
+        }
     }
-    closedir(stream);
+    close(dir);
     return ok;
 }
 

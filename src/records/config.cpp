@@ -1,5 +1,6 @@
 #include "records/config.h"
 
+#include "records/savefile.h"
 #include "records/xmlstore.h"
 
 namespace
@@ -27,6 +28,23 @@ QDomElement childNamed(const QDomElement& parent, const QString& tag)
             return child;
     }
     return QDomElement();
+}
+
+// The text of the counter `tag`.
+QString counterText(const QDomDocument& doc, const QString& tag)
+{
+    return childNamed(section(doc, QStringLiteral("id")), tag).text();
+}
+
+// Gives every counter `tag` that holds anything the text `value`.
+void setCounter(QDomDocument& doc, const QString& tag, const QString& value)
+{
+    const QDomElement ids = section(doc, QStringLiteral("id"));
+    for (QDomElement counter = ids.firstChildElement(); !counter.isNull(); counter = counter.nextSiblingElement()) {
+        if (counter.tagName() != tag || !counter.hasChildNodes())
+            continue;
+        counter.replaceChild(doc.createTextNode(value), counter.firstChild());
+    }
 }
 
 QDomDocument defaultDocument()
@@ -73,7 +91,7 @@ QString Config::getId(const QString& tag) const
 {
     QDomDocument doc;
     load(doc);
-    return childNamed(section(doc, QStringLiteral("id")), tag).text();
+    return counterText(doc, tag);
 }
 
 void Config::setId(const QString& tag, const QString& value)
@@ -81,13 +99,33 @@ void Config::setId(const QString& tag, const QString& value)
     QDomDocument doc;
     if (!load(doc))
         return;
-    const QDomElement ids = section(doc, QStringLiteral("id"));
-    for (QDomElement counter = ids.firstChildElement(); !counter.isNull(); counter = counter.nextSiblingElement()) {
-        if (counter.tagName() != tag || !counter.hasChildNodes())
-            continue;
-        counter.replaceChild(doc.createTextNode(value), counter.firstChild());
-    }
+    setCounter(doc, tag, value);
     save(doc);
+}
+
+QString Config::advanceId(const QString& tag, const std::function<QString(const QString&)>& next)
+{
+    QDomDocument doc;
+    if (!load(doc))
+        return QString();
+    const QString last = counterText(doc, tag);
+    if (last.isEmpty())
+        return QString();
+    const QString value = next(last);
+    if (value.isEmpty())
+        return QString();
+    setCounter(doc, tag, value);
+    // The check parses what was written, not the document in memory: the
+    // written form need not read back as the same text. A failed save leaves
+    // the file as it was read.
+    const QByteArray bytes = XmlStore::fileBytes(doc);
+    QString stored = last;
+    if (saveWholeFile(filePath(), bytes)) {
+        QDomDocument written;
+        XmlStore::parse(bytes, written);
+        stored = counterText(written, tag);
+    }
+    return stored == value ? value : QString();
 }
 
 void Config::addUser(QString& name)

@@ -2,6 +2,7 @@
 #define DOVID_CONFIG_H
 
 #include <QDomDocument>
+#include <functional>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,11 @@ public:
     // The text of the counter `tag`; empty when missing or the file is unusable.
     QString getId(const QString& tag) const;
     void setId(const QString& tag, const QString& value);
+    // getId(), setId() and a getId() that checks the change, from one reading
+    // of the file: `next` turns the counter's text (never empty) into the new
+    // one, or into an empty text to leave the file alone. The new text when
+    // the file holds it afterwards, else empty.
+    QString advanceId(const QString& tag, const std::function<QString(const QString&)>& next);
     // Lists the user, turning every blank of `name` into "_" so that the
     // caller holds the stored form. A name that is no valid element name even
     // then is not written, and `name` is left as it was.

@@ -45,27 +45,22 @@ QString IdGen::generate(FileKind kind)
     const QString counter = QString::fromLatin1(kKinds[index].counter);
 
     // An empty text means no counter to advance: handing out a number anyway
-    // would give every new item of the kind the same path.
-    const QString last = m_config->getId(counter);
-    if (last.isEmpty())
-        return QString();
-    // Past 65535 the numbers come round again, and a recreated "config.xml"
-    // starts them anew: numbers whose files exist are skipped, so that no
-    // item is overwritten and the kind is not stuck on one taken number.
-    quint16 next = quint16(XmlStore::toUnsigned(last, 16));
-    QString number;
+    // would give every new item of the kind the same path. Past 65535 the
+    // numbers come round again, and a recreated "config.xml" starts them
+    // anew: numbers whose files exist are skipped, so that no item is
+    // overwritten and the kind is not stuck on one taken number.
     QString path;
-    for (int tries = 0;; ++tries) {
-        if (tries == kNumbers)
-            return QString();
-        number = QString::number(++next);
-        path = m_folder + QLatin1String(kKinds[index].prefix) + number + QStringLiteral(".xml");
-        if (!QFileInfo::exists(path))
-            break;
-    }
-
-    m_config->setId(counter, number);
-    if (m_config->getId(counter) != number)
+    const QString number = m_config->advanceId(counter, [&](const QString& last) {
+        quint16 next = quint16(XmlStore::toUnsigned(last, 16));
+        for (int tries = 0; tries < kNumbers; ++tries) {
+            const QString candidate = QString::number(++next);
+            path = m_folder + QLatin1String(kKinds[index].prefix) + candidate + QStringLiteral(".xml");
+            if (!QFileInfo::exists(path))
+                return candidate;
+        }
+        return QString();
+    });
+    if (number.isEmpty())
         return QString();
     m_ids[index] = number;
     return path;

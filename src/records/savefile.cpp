@@ -1,12 +1,13 @@
 #include "records/savefile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -23,16 +24,16 @@ QString finalPath(const QString& path)
 // QSaveFile writes the new file under the file's name, a "." and six letters
 // (A-Z, a-z), and renames it over the file when it commits. A process killed
 // in between leaves that copy behind, and nothing else would ever remove it.
-bool isLeftoverOf(const QString& entry, const QString& name)
+bool isLeftoverOf(const char* entry, const QByteArray& name)
 {
     const int suffix = 6;
-    if (entry.size() != name.size() + 1 + suffix || !entry.startsWith(name))
+    if (qstrlen(entry) != size_t(name.size()) + 1 + suffix || qstrncmp(entry, name.constData(), name.size()) != 0)
         return false;
-    if (entry.at(name.size()) != QLatin1Char('.'))
+    if (entry[name.size()] != '.')
         return false;
-    for (int i = entry.size() - suffix; i < entry.size(); ++i) {
-        const QChar c = entry.at(i);
-        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+    for (int i = int(name.size()) + 1; i < name.size() + 1 + suffix; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
             return false;
     }
     return true;
@@ -41,15 +42,34 @@ bool isLeftoverOf(const QString& entry, const QString& name)
 void removeLeftovers(const QString& path)
 {
     const QFileInfo target(finalPath(path));
-    const QString name = target.fileName();
-    QDir folder = target.absoluteDir();
-    // Unsorted: a user folder may hold thousands of item files.
-    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    while (it.hasNext()) {
-        it.next();
-        if (isLeftoverOf(it.fileName(), name))
-            folder.remove(it.fileName());
+    const QByteArray name = QFile::encodeName(target.fileName());
+    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    // Read in place with a buffer on the stack: every save passes here, and a
+    // user folder may hold thousands of item files, of which only the
+    // names are needed.
+    alignas(dirent64) char buffer[4096];
+    for (;;) {
+        const ssize_t size = ::getdents64(folder, buffer, sizeof buffer);
+        if (size <= 0)
+            break;
+        for (ssize_t offset = 0; offset < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            if (!isLeftoverOf(entry->d_name, name))
+                continue;
+            // Plain files only, never a link or what it points to.
+            struct stat info;
+            const bool file = entry->d_type == DT_REG
+                || (entry->d_type == DT_UNKNOWN && ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISREG(info.st_mode));
+            if (file)
+                ::unlinkat(folder, entry->d_name, 0);
+        }
     }
+    ::close(folder);
 }
 
 // A rename is on the disk only once the folder that holds it is: without

@@ -15,7 +15,11 @@ namespace
 // deep could otherwise stop the program; such a file counts as unparsable.
 const int kMaxDepth = 256;
 
-bool shallowEnough(const QByteArray& bytes)
+// Whether the DOM may be given `bytes`: false when they nest too deep, and
+// also when they are not well-formed, which the pass over them finds just as
+// the DOM's own reader would (same reader, same settings): the DOM would
+// refuse them, and a second parse would only cost time.
+bool mayParse(const QByteArray& bytes)
 {
     // Without entity references (no '&'), every element opens with a '<' of
     // its own in the bytes, whatever the encoding, so a text with no more of
@@ -23,6 +27,9 @@ bool shallowEnough(const QByteArray& bytes)
     if (!bytes.contains('&') && bytes.count('<') <= kMaxDepth)
         return true;
     QXmlStreamReader reader(bytes);
+    // As the DOM reads them: an undeclared prefix is no error there, so here
+    // it must not end the pass before the depth is known.
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -31,7 +38,7 @@ bool shallowEnough(const QByteArray& bytes)
         if (token == QXmlStreamReader::EndElement)
             --depth;
     }
-    return true;
+    return !reader.hasError();
 }
 
 } // namespace
@@ -48,8 +55,13 @@ bool load(const QString& path, QDomDocument& doc)
         return false;
     const QByteArray bytes = file.readAll();
     file.close();
+    return parse(bytes, doc);
+}
+
+bool parse(const QByteArray& bytes, QDomDocument& doc)
+{
     QDomDocument parsed;
-    if (!shallowEnough(bytes) || !parsed.setContent(bytes, false))
+    if (!mayParse(bytes) || !parsed.setContent(bytes, false))
         return false;
     doc = parsed;
     return true;
@@ -57,10 +69,15 @@ bool load(const QString& path, QDomDocument& doc)
 
 bool save(const QString& path, const QDomDocument& doc)
 {
+    return saveWholeFile(path, fileBytes(doc));
+}
+
+QByteArray fileBytes(const QDomDocument& doc)
+{
     // Filtering the whole text covers every element text and attribute of
     // every kind of file at once; the characters dropped cannot be part of
     // the markup the DOM writes around them.
-    return saveWholeFile(path, storable(doc.toString(1)).toUtf8());
+    return storable(doc.toString(1)).toUtf8();
 }
 
 bool create(const QString& path, const QDomDocument& doc)

@@ -18,10 +18,14 @@ namespace XmlStore
 // Parses the file into `doc`; false, with `doc` untouched, when the file
 // cannot be opened or is not well-formed XML.
 bool load(const QString& path, QDomDocument& doc);
+// Parses `bytes` as load() parses a file's content, with the same limits.
+bool parse(const QByteArray& bytes, QDomDocument& doc);
 // Replaces the file with `doc.toString(1)`, less the characters that XML
 // cannot hold (see storable()). The old file stays whole unless every byte of
 // the new one was written.
 bool save(const QString& path, const QDomDocument& doc);
+// The bytes save() writes for `doc`.
+QByteArray fileBytes(const QDomDocument& doc);
 // Saves `doc` as the file's first content when nothing is at `path`. A file
 // that is there is left alone even when it cannot be opened (no read
 // permission, no file handle left): it may be the only copy of what it holds.

@@ -24,9 +24,9 @@ namespace {
 // Far deeper than the three levels of the program's files.
 const int kDeep = 50000;
 
-QByteArray nested(const QByteArray& root, int depth)
+QByteArray nested(const QByteArray& root, int depth, const QByteArray& tag = "a")
 {
-    return "<" + root + ">" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</" + root +
+    return "<" + root + ">" + ("<" + tag + ">").repeated(depth) + ("</" + tag + ">").repeated(depth) + "</" + root +
            ">\n";
 }
 
@@ -49,6 +49,7 @@ class TestDeepFiles : public QObject {
 private slots:
     void itemFileLeavesRecordUntouched_data();
     void itemFileLeavesRecordUntouched();
+    void configGivesNothing_data();
     void configGivesNothing();
     void ordinaryNestingStillReads();
 };
@@ -79,11 +80,20 @@ void TestDeepFiles::itemFileLeavesRecordUntouched()
     QCOMPARE(TestFiles::read(file), deep);
 }
 
+void TestDeepFiles::configGivesNothing_data()
+{
+    QTest::addColumn<QByteArray>("deep");
+    QTest::newRow("plain tags") << nested("config", kDeep);
+    // A prefix without a namespace declaration is no error to the DOM, as
+    // the files are read.
+    QTest::newRow("prefixed tags") << nested("config", kDeep, "x:a");
+}
+
 void TestDeepFiles::configGivesNothing()
 {
+    QFETCH(QByteArray, deep);
     TestHome home;
     const QString root = home.dataRoot();
-    const QByteArray deep = nested("config", kDeep);
     QVERIFY(TestFiles::write(root + "config.xml", deep));
 
     QStringList users = {"not read"};
