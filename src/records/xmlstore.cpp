@@ -22,9 +22,13 @@ const int kMaxDepth = 256;
 bool mayParse(const QByteArray& bytes)
 {
     // Without entity references (no '&'), every element opens with a '<' of
-    // its own in the bytes, whatever the encoding, so a text with no more of
-    // them than the limit cannot go deeper, and needs no second parse.
-    if (!bytes.contains('&') && bytes.count('<') <= kMaxDepth)
+    // its own in the bytes, so a text with no more of them than the limit
+    // cannot go deeper, and needs no second parse. That holds only where '<'
+    // is its ASCII byte: in UTF-8, and in UTF-16 or UTF-32, the encodings a
+    // reader assumes when none is declared. A declared encoding (EBCDIC
+    // writes '<' as another byte) or zero bytes take the whole pass.
+    const bool lessThanIsItsByte = !bytes.contains("encoding") && !bytes.contains('\0');
+    if (lessThanIsItsByte && !bytes.contains('&') && bytes.count('<') <= kMaxDepth)
         return true;
     QXmlStreamReader reader(bytes);
     // As the DOM reads them: an undeclared prefix is no error there, so here

@@ -30,6 +30,31 @@ QByteArray nested(const QByteArray& root, int depth, const QByteArray& tag = "a"
            ">\n";
 }
 
+// `ascii`, made of lower-case letters, '<', '/', '>' and newlines, in the
+// EBCDIC code page 037 behind an ASCII declaration of that encoding: every
+// '<' of the text is the byte 0x4C there, not 0x3C.
+QByteArray inEbcdic(const QByteArray& ascii)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"IBM037\"?>";
+    for (const char c : ascii) {
+        if (c >= 'a' && c <= 'i')
+            out += char(0x81 + (c - 'a'));
+        else if (c >= 'j' && c <= 'r')
+            out += char(0x91 + (c - 'j'));
+        else if (c >= 's' && c <= 'z')
+            out += char(0xA2 + (c - 's'));
+        else if (c == '<')
+            out += char(0x4C);
+        else if (c == '/')
+            out += char(0x61);
+        else if (c == '>')
+            out += char(0x6E);
+        else if (c == '\n')
+            out += char(0x25);
+    }
+    return out;
+}
+
 // Runs `work` on a thread of its own with a stack of 512 KiB.
 void onSmallStack(const std::function<void()>& work)
 {
@@ -87,6 +112,8 @@ void TestDeepFiles::configGivesNothing_data()
     // A prefix without a namespace declaration is no error to the DOM, as
     // the files are read.
     QTest::newRow("prefixed tags") << nested("config", kDeep, "x:a");
+    // Markup whose '<' are no '<' bytes: only the reader can count its depth.
+    QTest::newRow("declared EBCDIC") << inEbcdic(nested("config", kDeep));
 }
 
 void TestDeepFiles::configGivesNothing()
