@@ -16,11 +16,17 @@ namespace Fuzz {
 
 namespace {
 
-// Empties the folder open as `dir` and closes it. Every input empties a
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Empties the folder open as `dir`, but for the entry named `keep` (if not
+// null), and closes it. Every input empties a
 // folder or two, so this is plain system calls: QDir's walk, with a file
 // information object per entry, cost the sanitized targets more than many of
 // the readers they test.
-bool emptyFolder(int dir)
+bool emptyFolder(int dir, const char* keep = nullptr)
 {
     // getdents64 into a buffer on the stack: opendir() would make a 32 KiB
     // piece of memory for every folder.
@@ -36,7 +42,7 @@ bool emptyFolder(int dir)
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
             offset += entry->d_reclen;
             const char* const name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            if (isDotOrDotDot(name) || (keep && qstrcmp(name, keep) == 0))
                 continue;
             if (unlinkat(dir, name, 0) == 0)
                 continue;
@@ -60,14 +66,39 @@ QString scratchDir()
     return dir.path() + QLatin1Char('/');
 }
 
-QString freshDir(const QString& name)
+QString freshDir(const QString& name, const QString& keep)
 {
     const QString path = scratchDir() + name + QLatin1Char('/');
     const QByteArray native = QFile::encodeName(path);
+    const QByteArray kept = QFile::encodeName(keep);
     const int dir = open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (dir >= 0 ? !emptyFolder(dir) : !QDir().mkpath(path))
+    if (dir >= 0 ? !emptyFolder(dir, keep.isEmpty() ? nullptr : kept.constData()) : !QDir().mkpath(path))
         fail(__FILE__, __LINE__, "cannot make a scratch folder");
     return path;
+}
+
+int entryCount(const QString& folder)
+{
+    const int dir = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0)
+        return -1;
+    alignas(dirent64) char buffer[4096];
+    int count = 0;
+    for (;;) {
+        const ssize_t size = getdents64(dir, buffer, sizeof buffer);
+        if (size < 0)
+            count = -1;
+        if (size <= 0)
+            break;
+        for (ssize_t offset = 0; offset < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            if (!isDotOrDotDot(entry->d_name))
+                ++count;
+        }
+    }
+    close(dir);
+    return count;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

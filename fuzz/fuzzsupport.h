@@ -14,8 +14,12 @@ namespace Fuzz {
 
 // A folder of this process's own, with its final "/"; removed at exit.
 QString scratchDir();
-// A fresh, empty folder inside the scratch folder, with its final "/".
-QString freshDir(const QString& name);
+// A fresh, empty folder inside the scratch folder, with its final "/";
+// emptied but for the entry `keep`, if that is given.
+QString freshDir(const QString& name, const QString& keep = QString());
+// The number of entries in the folder, "." and ".." left out; -1 when it
+// cannot be read.
+int entryCount(const QString& folder);
 bool writeFile(const QString& path, const QByteArray& bytes);
 // The whole file; a null array when it cannot be opened.
 QByteArray readFile(const QString& path);

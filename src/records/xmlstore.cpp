@@ -15,6 +15,9 @@ namespace
 // deep could otherwise stop the program; such a file counts as unparsable.
 const int kMaxDepth = 256;
 
+// The largest refused text kept for the next parse to compare with.
+const qsizetype kMaxRemembered = 64 * 1024;
+
 // Whether the DOM may be given `bytes`: false when they nest too deep, and
 // also when they are not well-formed, which the pass over them finds just as
 // the DOM's own reader would (same reader, same settings): the DOM would
@@ -64,9 +67,20 @@ bool load(const QString& path, QDomDocument& doc)
 
 bool parse(const QByteArray& bytes, QDomDocument& doc)
 {
-    QDomDocument parsed;
-    if (!mayParse(bytes) || !parsed.setContent(bytes, false))
+    // Whether bytes parse depends on nothing else, and a damaged file is
+    // often read many times in a row (for each counter, each user, each
+    // try): the last bytes refused are known at once. They are shared with
+    // the caller's array, not copied.
+    thread_local QByteArray refused;
+    thread_local bool haveRefused = false;
+    if (haveRefused && bytes == refused)
         return false;
+    QDomDocument parsed;
+    if (!mayParse(bytes) || !parsed.setContent(bytes, false)) {
+        haveRefused = bytes.size() <= kMaxRemembered;
+        refused = haveRefused ? bytes : QByteArray();
+        return false;
+    }
     doc = parsed;
     return true;
 }

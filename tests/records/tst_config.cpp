@@ -30,6 +30,7 @@ private slots:
     void counters();
     void setIdOnCounterWithoutText();
     void nothingIsCached();
+    void damagedThenRepairedIsReadAnew();
     void failedSaveKeepsTheFile();
     void readable_data();
     void readable();
@@ -266,6 +267,28 @@ void TestConfig::nothingIsCached()
     QCOMPARE(first.getId("symptom"), QStringLiteral("12"));
     second.removeUser("Ann");
     QVERIFY(first.userList().isEmpty());
+}
+
+void TestConfig::damagedThenRepairedIsReadAnew()
+{
+    // The same size both ways: only the last byte tells them apart.
+    const QByteArray repaired("<config>\n <id>\n  <symptom>4</symptom>\n </id>\n <users>\n  <Ann>/r/Ann/</Ann>\n"
+                              " </users>\n</config>");
+    QByteArray damaged = repaired;
+    damaged.back() = ' ';
+    QVERIFY(TestFiles::write(file(), damaged));
+    Config config(m_home->dataRoot());
+    QVERIFY(config.userList().isEmpty());
+    QCOMPARE(config.getId("symptom"), QString());
+
+    QVERIFY(TestFiles::write(file(), repaired));
+    QCOMPARE(config.userList(), QStringList{"Ann"});
+    QCOMPARE(config.getId("symptom"), QStringLiteral("4"));
+
+    QVERIFY(TestFiles::write(file(), damaged));
+    QVERIFY(config.userList().isEmpty());
+    QVERIFY(TestFiles::write(file(), repaired));
+    QCOMPARE(config.getId("symptom"), QStringLiteral("4"));
 }
 
 void TestConfig::failedSaveKeepsTheFile()
