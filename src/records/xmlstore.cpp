@@ -7,6 +7,11 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -48,6 +53,39 @@ bool mayParse(const QByteArray& bytes)
     return !reader.hasError();
 }
 
+// The whole file at `path`, read with plain system calls: every call of
+// every reader comes here, and a QFile costs more than the parse of a small
+// file. False for a folder, and when the file cannot be opened or read to
+// its end.
+bool readWhole(const QString& path, QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (ok) {
+        // The size is a first guess only: the file may grow while it is read.
+        bytes.resize(qMax<qsizetype>(info.st_size, 0) + 1);
+        qsizetype size = 0;
+        for (;;) {
+            if (size == bytes.size())
+                bytes.resize(size * 2);
+            const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            size += got;
+        }
+        bytes.truncate(size);
+    }
+    ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 namespace XmlStore
@@ -55,14 +93,8 @@ namespace XmlStore
 
 bool load(const QString& path, QDomDocument& doc)
 {
-    // Unbuffered: the whole file is read at once, and a buffered file would
-    // first make a 16 KiB piece of memory for it.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    return parse(bytes, doc);
+    QByteArray bytes;
+    return readWhole(path, bytes) && parse(bytes, doc);
 }
 
 bool parse(const QByteArray& bytes, QDomDocument& doc)
