@@ -118,9 +118,9 @@ QString Config::advanceId(const QString& tag, const std::function<QString(const 
     // The check parses what was written, not the document in memory: the
     // written form need not read back as the same text. A failed save leaves
     // the file as it was read.
-    const QByteArray bytes = XmlStore::fileBytes(doc);
+    QByteArray bytes;
     QString stored = last;
-    if (saveWholeFile(filePath(), bytes)) {
+    if (XmlStore::fileBytes(doc, bytes) && saveWholeFile(filePath(), bytes)) {
         QDomDocument written;
         XmlStore::parse(bytes, written);
         stored = counterText(written, tag);

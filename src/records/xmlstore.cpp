@@ -119,15 +119,33 @@ bool parse(const QByteArray& bytes, QDomDocument& doc)
 
 bool save(const QString& path, const QDomDocument& doc)
 {
-    return saveWholeFile(path, fileBytes(doc));
+    QByteArray bytes;
+    return fileBytes(doc, bytes) && saveWholeFile(path, bytes);
 }
 
-QByteArray fileBytes(const QDomDocument& doc)
+bool fileBytes(const QDomDocument& doc, QByteArray& bytes)
 {
     // Filtering the whole text covers every element text and attribute of
-    // every kind of file at once; the characters dropped cannot be part of
-    // the markup the DOM writes around them.
-    return storable(doc.toString(1)).toUtf8();
+    // every kind of file at once.
+    const QString text = doc.toString(1);
+    const QString kept = storable(text);
+    if (kept.size() == text.size()) {
+        bytes = text.toUtf8();
+        return true;
+    }
+    // The reader takes such characters in names, where dropping them can
+    // break the markup: two attributes of one name, a name that may not
+    // start so, "--" in a comment. The text as the DOM wrote it is then
+    // the next choice; where neither reads back, nothing is written.
+    for (const QString& candidate : {kept, text}) {
+        QDomDocument probe;
+        const QByteArray utf8 = candidate.toUtf8();
+        if (parse(utf8, probe)) {
+            bytes = utf8;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool create(const QString& path, const QDomDocument& doc)

@@ -20,12 +20,14 @@ namespace XmlStore
 bool load(const QString& path, QDomDocument& doc);
 // Parses `bytes` as load() parses a file's content, with the same limits.
 bool parse(const QByteArray& bytes, QDomDocument& doc);
-// Replaces the file with `doc.toString(1)`, less the characters that XML
-// cannot hold (see storable()). The old file stays whole unless every byte of
-// the new one was written.
+// Replaces the file with fileBytes(). The old file stays whole unless every
+// byte of the new one was written; false, writing nothing, when `doc` has
+// no form that reads back.
 bool save(const QString& path, const QDomDocument& doc);
-// The bytes save() writes for `doc`.
-QByteArray fileBytes(const QDomDocument& doc);
+// The bytes save() writes for `doc`: `doc.toString(1)` less the characters
+// that XML cannot hold (see storable()), when that reads back as a
+// document. Else the text as it is, if that reads back; else false.
+bool fileBytes(const QDomDocument& doc, QByteArray& bytes);
 // Saves `doc` as the file's first content when nothing is at `path`. A file
 // that is there is left alone even when it cannot be opened (no read
 // permission, no file handle left): it may be the only copy of what it holds.

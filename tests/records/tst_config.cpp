@@ -31,6 +31,7 @@ private slots:
     void setIdOnCounterWithoutText();
     void nothingIsCached();
     void damagedThenRepairedIsReadAnew();
+    void controlInAnAttributeNameStaysReadable();
     void failedSaveKeepsTheFile();
     void readable_data();
     void readable();
@@ -289,6 +290,22 @@ void TestConfig::damagedThenRepairedIsReadAnew()
     QVERIFY(config.userList().isEmpty());
     QVERIFY(TestFiles::write(file(), repaired));
     QCOMPARE(config.getId("symptom"), QStringLiteral("4"));
+}
+
+void TestConfig::controlInAnAttributeNameStaysReadable()
+{
+    // The reader takes a control inside an attribute name; dropped on the
+    // way out, it would leave two attributes of one name, which no reader
+    // takes.
+    const QByteArray content("<config>\n <id>\n  <symptom>4</symptom>\n </id>\n <users a=\"1\" a\x0b=\"2\">\n"
+                             "  <Ann>/r/Ann/</Ann>\n </users>\n</config>\n");
+    QVERIFY(TestFiles::write(file(), content));
+    Config config(m_home->dataRoot());
+    QString name = "Bob";
+    config.addUser(name);
+    QCOMPARE(config.userList(), (QStringList{"Ann", "Bob"}));
+    config.setId("symptom", "5");
+    QCOMPARE(config.getId("symptom"), QStringLiteral("5"));
 }
 
 void TestConfig::failedSaveKeepsTheFile()
