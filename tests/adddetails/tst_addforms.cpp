@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "filesizelimit.h"
 #include "fileutil.h"

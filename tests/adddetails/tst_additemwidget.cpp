@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "adddetails/additembutton.h"
 #include "adddetails/additemwidget.h"

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "../adddetails/formprobe.h"
 #include "../adddetails/indexfile.h"

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimeEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "../adddetails/formprobe.h"
 #include "../adddetails/indexfile.h"

@@ -8,7 +8,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

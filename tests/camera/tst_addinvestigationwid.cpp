@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "adddetails/additemwidget.h"
 #include "fileutil.h"

@@ -2,7 +2,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include "fileutil.h"
 #include "privatebus.h"

@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "platform/device/devicestandin.h"
 #include "platform/device/devicewindow.h"

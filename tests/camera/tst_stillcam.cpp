@@ -8,7 +8,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "platform/cameramanager.h"
 #include "platform/commandrunner.h"

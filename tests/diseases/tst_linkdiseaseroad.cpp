@@ -11,7 +11,7 @@
 #include "testhome.h"
 
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 #include "editfixture.h"
 #include "filesizelimit.h"

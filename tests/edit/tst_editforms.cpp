@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimeEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "../adddetails/formprobe.h"
 #include "editfixture.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QtTest>
+#include <QTest>
 
 #include "../adddetails/formprobe.h"
 #include "editfixture.h"

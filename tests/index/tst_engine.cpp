@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include "filesizelimit.h"
 #include "fileutil.h"

@@ -1,5 +1,5 @@
 #include <QDataStream>
-#include <QtTest>
+#include <QTest>
 
 #include "fileutil.h"
 #include "indexbytes.h"

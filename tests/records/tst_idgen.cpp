@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "filesizelimit.h"
 #include "fileutil.h"

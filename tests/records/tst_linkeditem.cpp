@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "fileutil.h"
 #include "records/appointment.h"

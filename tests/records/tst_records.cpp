@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "records/allergen.h"
 #include "records/appointment.h"

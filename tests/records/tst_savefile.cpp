@@ -2,7 +2,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 #include "filesizelimit.h"
 #include "fileutil.h"

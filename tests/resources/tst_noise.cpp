@@ -1,5 +1,5 @@
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 // The stop-word list compiled into the program: one line of 153 words joined
 // by "," with no blanks, ended by one line feed.

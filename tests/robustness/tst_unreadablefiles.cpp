@@ -15,7 +15,7 @@
 #include "search-engine/engine.h"
 #include "search-engine/xdisease.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 class TestFilterDialog : public QObject {
     Q_OBJECT

@@ -7,7 +7,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "search-engine/indexitem.h"
 #include "search-engine/widgets/itembutton.h"

@@ -8,7 +8,8 @@
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TestAboutDialog : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>

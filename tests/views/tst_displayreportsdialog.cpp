@@ -2,7 +2,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include "fileutil.h"
 #include "testhome.h"

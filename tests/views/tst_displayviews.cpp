@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
