@@ -55,15 +55,15 @@ bool mayParse(const QByteArray& bytes)
 
 // The whole file at `path`, read with plain system calls: every call of
 // every reader comes here, and a QFile costs more than the parse of a small
-// file. False for a folder, and when the file cannot be opened or read to
-// its end.
+// file. False when the file cannot be opened or read to its end (a folder
+// cannot be read).
 bool readWhole(const QString& path, QByteArray& bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    bool ok = ::fstat(fd, &info) == 0;
     if (ok) {
         // The size is a first guess only: the file may grow while it is read.
         bytes.resize(qMax<qsizetype>(info.st_size, 0) + 1);
@@ -104,13 +104,11 @@ bool parse(const QByteArray& bytes, QDomDocument& doc)
     // try): the last bytes refused are known at once. They are shared with
     // the caller's array, not copied.
     thread_local QByteArray refused;
-    thread_local bool haveRefused = false;
-    if (haveRefused && bytes == refused)
+    if (!refused.isNull() && bytes == refused)
         return false;
     QDomDocument parsed;
     if (!mayParse(bytes) || !parsed.setContent(bytes, false)) {
-        haveRefused = bytes.size() <= kMaxRemembered;
-        refused = haveRefused ? bytes : QByteArray();
+        refused = bytes.size() <= kMaxRemembered ? bytes : QByteArray();
         return false;
     }
     doc = parsed;
