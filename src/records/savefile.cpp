@@ -1,19 +1,19 @@
 #include "records/savefile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
-// Where QSaveFile writes: it follows a link to the file it names.
+// The file a save replaces: a link is followed to the file it names.
 QString finalPath(const QString& path)
 {
     const QFileInfo info(path);
@@ -21,104 +21,182 @@ QString finalPath(const QString& path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-// QSaveFile writes the new file under the file's name, a "." and six letters
-// (A-Z, a-z), and renames it over the file when it commits. A process killed
-// in between leaves that copy behind, and nothing else would ever remove it.
-bool isLeftoverOf(const char* entry, const QByteArray& name)
+// The copy of a save of the file `name` is ".NAME.dovid-save-" and eight hex
+// digits: hidden, and named so that no copy a person makes looks like it.
+const char kCopyMark[] = ".dovid-save-";
+const int kCopyDigits = 8;
+
+QByteArray copyPrefix(const QByteArray& name)
 {
-    const int suffix = 6;
-    if (qstrlen(entry) != size_t(name.size()) + 1 + suffix || qstrncmp(entry, name.constData(), name.size()) != 0)
+    return '.' + name + kCopyMark;
+}
+
+bool isCopyOf(const char* entry, const QByteArray& name)
+{
+    const QByteArray prefix = copyPrefix(name);
+    if (qstrlen(entry) != size_t(prefix.size()) + kCopyDigits || qstrncmp(entry, prefix.constData(), prefix.size()) != 0)
         return false;
-    if (entry[name.size()] != '.')
-        return false;
-    for (int i = int(name.size()) + 1; i < name.size() + 1 + suffix; ++i) {
-        const char c = entry[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+    for (const char* c = entry + prefix.size(); *c; ++c) {
+        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')))
             return false;
     }
     return true;
 }
 
-void removeLeftovers(const QString& path)
+// A copy is left over when it is a plain file (never a link or what it
+// points to) that no running save holds locked; it is removed while this
+// holds the lock, so a save that only now made it finds it gone.
+void removeIfLeftover(int folder, const char* entry)
 {
-    const QFileInfo target(finalPath(path));
-    const QByteArray name = QFile::encodeName(target.fileName());
-    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held;
+    struct stat named;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
+        && named.st_ino == held.st_ino)
+        ::unlinkat(folder, entry, 0);
+    ::close(fd);
+}
+
+// A process killed between making its copy and the rename leaves the copy
+// behind, and nothing else would ever remove it.
+void removeLeftovers(int folder, const QByteArray& name)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
     // Read in place with a buffer on the stack: every save passes here, and a
     // user folder may hold thousands of item files, of which only the
     // names are needed.
     alignas(dirent64) char buffer[4096];
     for (;;) {
-        const ssize_t size = ::getdents64(folder, buffer, sizeof buffer);
+        const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
         if (size <= 0)
             break;
         for (ssize_t offset = 0; offset < size;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
             offset += entry->d_reclen;
-            if (!isLeftoverOf(entry->d_name, name))
-                continue;
-            // Plain files only, never a link or what it points to.
-            struct stat info;
-            const bool file = entry->d_type == DT_REG
-                || (entry->d_type == DT_UNKNOWN && ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-                    && S_ISREG(info.st_mode));
-            if (file)
-                ::unlinkat(folder, entry->d_name, 0);
+            if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && isCopyOf(entry->d_name, name))
+                removeIfLeftover(folder, entry->d_name);
         }
     }
-    ::close(folder);
+    ::close(fd);
 }
 
-// A rename is on the disk only once the folder that holds it is: without
-// this, a power loss soon after a save can bring back the old file, or none.
-void syncFolder(const QString& path)
+// The mode bits that `permissions` stand for; the user's bits are the
+// owner's, as Qt sets them.
+mode_t modeOf(QFileDevice::Permissions permissions)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(finalPath(path)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const int p = int(permissions);
+    return mode_t((((p >> 12) | (p >> 8)) & 7) << 6 | ((p >> 4) & 7) << 3 | (p & 7));
 }
 
 } // namespace
 
-bool openWholeFile(QSaveFile& file, QFileDevice::Permissions permissions)
+SaveFile::SaveFile(const QString& path)
 {
-    removeLeftovers(file.fileName());
-    // QSaveFile gives a file that is there its old mode, and a new one the
-    // umask's, which lets every account read it.
-    if (!permissions && !QFileInfo::exists(file.fileName()))
-        permissions = ownerOnlyFile;
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in
-    // write()'s result: a buffered QSaveFile can commit a cut-off file after
-    // its flush failed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    return !permissions || file.setPermissions(permissions);
+    const QFileInfo target(finalPath(path));
+    m_folderPath = QFile::encodeName(target.absolutePath());
+    m_target = QFile::encodeName(target.fileName());
 }
 
-bool commitWholeFile(QSaveFile& file)
+SaveFile::~SaveFile()
 {
-    if (!file.commit())
+    cancel();
+}
+
+bool SaveFile::open(QFileDevice::Permissions permissions)
+{
+    if (m_folder >= 0)
         return false;
-    // The new file is in place whatever the sync says; a failure to sync is
-    // no failed save, and a caller that undid one would lose it.
-    syncFolder(file.fileName());
+    m_folder = ::open(m_folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return false;
+    // A file that is there keeps its mode, a new one is the owner's alone
+    // whatever the umask would allow; a folder or a device is never replaced.
+    mode_t mode = permissions ? modeOf(permissions) : mode_t(0600);
+    struct stat old;
+    if (::fstatat(m_folder, m_target.constData(), &old, 0) == 0) {
+        if (!S_ISREG(old.st_mode)) {
+            cancel();
+            return false;
+        }
+        if (!permissions)
+            mode = old.st_mode & 0777;
+    }
+    removeLeftovers(m_folder, m_target);
+
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        const QByteArray digits = QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        m_copy = copyPrefix(m_target) + digits.rightJustified(kCopyDigits, '0');
+        const int fd = ::openat(m_folder, m_copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            break;
+        // Another save's sweep may have taken the copy for a leftover in the
+        // moment before it was locked; it is then gone, and a new one is made.
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat made;
+        if (locked == 0 && ::fstat(fd, &made) == 0 && made.st_nlink > 0)
+            m_fd = fd;
+        else
+            ::close(fd);
+    }
+    if (m_fd < 0) {
+        cancel();
+        return false;
+    }
+    m_device.setFileName(QFile::decodeName(m_folderPath + '/' + m_copy));
+    if (::fchmod(m_fd, mode) != 0 || !m_device.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        cancel();
+        return false;
+    }
     return true;
+}
+
+bool SaveFile::commit()
+{
+    if (!m_device.isOpen())
+        return false;
+    m_device.close();
+    if (::fsync(m_fd) != 0 || ::renameat(m_folder, m_copy.constData(), m_folder, m_target.constData()) != 0) {
+        cancel();
+        return false;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    // A rename is on the disk only once the folder that holds it is: without
+    // this, a power loss soon after a save can bring back the old file, or
+    // none. The new file is in place whatever the sync says; a failure to
+    // sync is no failed save, and a caller that undid one would lose it.
+    ::fsync(m_folder);
+    cancel();
+    return true;
+}
+
+void SaveFile::cancel()
+{
+    m_device.close();
+    if (m_fd >= 0) {
+        ::unlinkat(m_folder, m_copy.constData(), 0);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_folder >= 0) {
+        ::close(m_folder);
+        m_folder = -1;
+    }
 }
 
 bool saveWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
 {
-    QSaveFile file(path);
-    if (!openWholeFile(file, permissions))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return commitWholeFile(file);
+    SaveFile file(path);
+    return file.open(permissions) && file.device().write(bytes) == bytes.size() && file.commit();
 }
 
 bool keepDamagedCopy(const QString& path, const QByteArray& bytes)

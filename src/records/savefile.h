@@ -2,10 +2,9 @@
 #define DOVID_SAVEFILE_H
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileDevice>
 #include <QString>
-
-class QSaveFile;
 
 // Replaces the file at `path` with `bytes` in one step: the old file stays
 // whole unless every byte of the new one reached the disk, and the rename is
@@ -16,16 +15,47 @@ class QSaveFile;
 // (read and write), since every file of the program holds health records.
 bool saveWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {});
 
-// Opens `file` for writing as saveWholeFile() does, with the same modes, for
-// savers that write their bytes piece by piece and then call commitWholeFile().
-// Whole or partial copies that an earlier save of the same file left behind
-// when its process was killed are removed first: names that are exactly the
-// file's name, a "." and six letters, as QSaveFile makes them.
-bool openWholeFile(QSaveFile& file, QFileDevice::Permissions permissions = {});
-// Puts the new file in place of the old one and syncs the folder, so that
-// the rename lasts through a power loss. False when the old file is still
-// there.
-bool commitWholeFile(QSaveFile& file);
+// The new content of the file at `path`, written piece by piece beside it and
+// put in its place by commit(), for savers that do not hold their bytes at
+// once. The copy is named ".NAME.dovid-save-" and eight hex digits (NAME the
+// file's name), a name that nothing but a save makes, so that copies a person
+// keeps beside the file are never taken for one. A link at `path` is
+// followed: the file it points to is replaced.
+class SaveFile
+{
+public:
+    explicit SaveFile(const QString& path);
+    // A save not committed removes its copy.
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    // Makes the copy, with the modes that saveWholeFile() gives. Copies that
+    // earlier saves of the same file left behind when their process was
+    // killed are removed first; a copy that a running save still writes
+    // (it holds a lock on it) stays.
+    bool open(QFileDevice::Permissions permissions = {});
+    // Where the bytes go, unbuffered, so that a short write (a full disk, a
+    // size limit) shows in write()'s result.
+    QIODevice& device() { return m_device; }
+    // Puts the copy in place of the file and syncs the folder, so that the
+    // rename lasts through a power loss. False, with the copy removed, when
+    // the old file is still there.
+    bool commit();
+    // Removes the copy and leaves the file as it is.
+    void cancel();
+
+private:
+    // The folder, the file that is replaced, as a name in it, and the copy's
+    // name.
+    QByteArray m_folderPath;
+    QByteArray m_target;
+    QByteArray m_copy;
+    QFile m_device;
+    // The copy, locked while this save writes it, and its folder.
+    int m_fd = -1;
+    int m_folder = -1;
+};
 
 // The mode of the program's own files: the owner's alone.
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

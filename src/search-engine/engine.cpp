@@ -5,7 +5,6 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QtEndian>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -287,8 +286,8 @@ bool Engine::save()
         return false;
     if (!m_damaged.isEmpty() && !keepDamagedFile())
         return false;
-    QSaveFile file(m_path);
-    if (!openWholeFile(file))
+    SaveFile file(m_path);
+    if (!file.open())
         return false;
 
     // The file is written from the last pair back to the first, so that
@@ -299,7 +298,7 @@ bool Engine::save()
     for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
         pairs.push_back(it);
 
-    IndexWriter writer(file);
+    IndexWriter writer(file.device());
     writer.number(quint32(pairs.size()));
     for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
         const IndexItem& entry = (*it).value();
@@ -312,7 +311,7 @@ bool Engine::save()
         if (writer.full() && !writer.flush())
             return false;
     }
-    if (!writer.flush() || !commitWholeFile(file))
+    if (!writer.flush() || !file.commit())
         return false;
     m_damaged.clear();
     return true;

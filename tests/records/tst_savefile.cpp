@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -15,9 +16,11 @@
 #include "search-engine/engine.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace
@@ -45,6 +48,66 @@ bool saveAsIndex(const QString& path)
     Engine engine(QFileInfo(path).absolutePath() + "/");
     engine.addItem("flu", IndexItem(QDate(2011, 1, 1), "/r/u/sym1.xml", 1, QString()));
     return engine.save();
+}
+
+// The two roads by which every stored file is saved.
+QList<QPair<const char*, SaveRoad>> saveRoads()
+{
+    return {{"whole file", [](const QString& path, const QByteArray& bytes) { return saveWholeFile(path, bytes); }},
+            {"index", [](const QString& path, const QByteArray&) { return saveAsIndex(path); }}};
+}
+
+// The files of `folder`, hidden ones too, links and folders included.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Whether `entry` is named as a save's copy of the file `name` is: a ".",
+// the name, ".dovid-save-" and eight hex digits.
+bool isSaveCopy(const QString& entry, const QString& name)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9a-f]{8}$"));
+    const QString prefix = "." + name + ".dovid-save-";
+    return entry.startsWith(prefix) && digits.match(entry.mid(prefix.size())).hasMatch();
+}
+
+// A save run by a child process: this test binary, started with
+// kHoldSave, the path and the bytes, opens a save of the path, writes the
+// bytes and says "open"; it commits when a line comes on its input, and
+// until then it can be killed part-way.
+const char kHoldSave[] = "--hold-save";
+
+int holdSave(const char* path, const char* bytes)
+{
+    SaveFile file(QFile::decodeName(path));
+    if (!file.open() || file.device().write(bytes) != qint64(qstrlen(bytes)))
+        return 2;
+    std::puts("open");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 3;
+    return file.commit() ? 0 : 1;
+}
+
+// Starts a child save of folder + "index" and waits until its copy is
+// written: the copy's name, the only file beside "index"; empty when the
+// child does not get that far.
+QString startChildSave(QProcess& child, const QString& folder, const QByteArray& bytes)
+{
+    child.start(QCoreApplication::applicationFilePath(), {kHoldSave, folder + "index", QString::fromUtf8(bytes)});
+    if (!child.waitForStarted(10000) || child.processId() <= 0)
+        return QString();
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(10000))
+            return QString();
+    }
+    const QStringList now = entries(folder);
+    if (child.readLine() != "open\n" || now.size() != 2 || now.at(1) != "index" || !isSaveCopy(now.at(0), "index"))
+        return QString();
+    return now.at(0);
 }
 
 } // namespace
@@ -79,9 +142,15 @@ private slots:
     void existingFileKeepsItsMode();
     void renameIsSynced_data();
     void renameIsSynced();
+    void handMadeCopiesKept_data();
+    void handMadeCopiesKept();
     void leftoversRemoved_data();
     void leftoversRemoved();
-    void leftoverOfQtsOwnNameRemoved();
+    void copyOfQtsOwnNameKept();
+    void copyOfAnotherSave_data();
+    void copyOfAnotherSave();
+    void failedCommitLeavesNoCopy_data();
+    void failedCommitLeavesNoCopy();
 };
 
 void TestSaveFile::replacesWholeFile()
@@ -207,26 +276,87 @@ void TestSaveFile::renameIsSynced()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"index"});
 }
 
+void TestSaveFile::handMadeCopiesKept_data()
+{
+    QTest::addColumn<SaveRoad>("road");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("copy");
+    const SaveRoad wholeFile = saveRoads().at(0).second;
+    const SaveRoad index = saveRoads().at(1).second;
+    const QStringList names{"config.xml", "disease.xml", "index", "appoint_list", "dru1.xml", ".nurvopass"};
+    // Copies a person makes, the name standing for %1: six letters and other
+    // suffixes, the form of another program's temporary files, and names
+    // that begin like a save's copy but are none.
+    const QStringList copies{"%1.backup",
+                             "%1.before",
+                             "%1.latest",
+                             "%1.AbCdEf",
+                             "%1.QWERTY",
+                             "%1.old.xml",
+                             "%1.1",
+                             "%1~",
+                             "Copy of %1",
+                             "%1.dovid-save-0123abcd",
+                             ".%1.dovid-save-",
+                             ".%1.dovid-save-0123abc",
+                             ".%1.dovid-save-0123abcde",
+                             ".%1.dovid-save-0123ABCD",
+                             ".%1.dovid-save-0123abcd.old",
+                             ".%1.dovid-save-backup"};
+    for (const QString& name : names) {
+        for (const QString& copy : copies) {
+            const QString copyName = copy.arg(name);
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(copyName)) << wholeFile << name << copyName;
+            if (name == "index")
+                QTest::addRow("index road, %s", qPrintable(copyName)) << index << name << copyName;
+        }
+    }
+}
+
+// Nothing a person keeps beside a stored file goes when the file is saved.
+void TestSaveFile::handMadeCopiesKept()
+{
+    QFETCH(SaveRoad, road);
+    QFETCH(QString, name);
+    QFETCH(QString, copy);
+    TestHome home;
+    const QString folder = home.path("folder") + "/";
+    const QByteArray kept = "kept by hand: " + copy.toUtf8();
+    QVERIFY(TestFiles::write(folder + name, "old"));
+    QVERIFY(TestFiles::write(folder + copy, kept));
+
+    QVERIFY(road(folder + name, "new"));
+    QVERIFY(TestFiles::read(folder + name) != "old");
+    QCOMPARE(TestFiles::read(folder + copy), kept);
+    QStringList expected{name, copy};
+    expected.sort();
+    QCOMPARE(entries(folder), expected);
+}
+
 void TestSaveFile::leftoversRemoved_data()
 {
     QTest::addColumn<SaveRoad>("road");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("removed");
-    const QList<QPair<const char*, SaveRoad>> roads{
-        {"whole file", [](const QString& path, const QByteArray& bytes) { return saveWholeFile(path, bytes); }},
-        {"index", [](const QString& path, const QByteArray&) { return saveAsIndex(path); }}};
-    // A save's copy is the file's name, "." and six letters.
-    const QList<QPair<const char*, bool>> names{
-        {"index.AbCdEf", true},   {"index.QWERTY", true},   {"index.damaged", false}, {"index.damaged.1", false},
-        {"index.AbCdE", false},   {"index.AbCdEfG", false}, {"index.AbC1Ef", false},  {"indexAbCdEfG", false},
-        {"index2.AbCdEf", false}, {"inde.AbCdEf", false},   {"appoint_list.AbCdEf", false}};
-    for (const auto& road : roads) {
+    // A save's copy is ".index.dovid-save-" and eight hex digits; one of
+    // another file is no copy of this one's, and nor is a file of the
+    // form that saves of earlier versions left ("index" and six letters).
+    const QList<QPair<const char*, bool>> names{{".index.dovid-save-0123abcd", true},
+                                                {".index.dovid-save-ffffffff", true},
+                                                {".index.dovid-save-00000000", true},
+                                                {".index2.dovid-save-0123abcd", false},
+                                                {".inde.dovid-save-0123abcd", false},
+                                                {"..index.dovid-save-0123abcd", false},
+                                                {".appoint_list.dovid-save-0123abcd", false},
+                                                {"index.AbCdEf", false},
+                                                {"index.QWERTY", false}};
+    for (const auto& road : saveRoads()) {
         for (const auto& name : names)
             QTest::addRow("%s, %s", road.first, name.first) << road.second << QString(name.first) << name.second;
     }
 }
 
-// A save killed after writing its copy leaves it behind; the next save of the
+// A save killed after making its copy leaves it behind; the next save of the
 // same file removes it, and nothing else.
 void TestSaveFile::leftoversRemoved()
 {
@@ -237,22 +367,26 @@ void TestSaveFile::leftoversRemoved()
     const QString folder = home.path("folder") + "/";
     QVERIFY(TestFiles::write(folder + "index", "old"));
     QVERIFY(TestFiles::write(folder + name, "a copy"));
-    // Folders and links are no copies of a save, whatever their names.
-    QVERIFY(QDir().mkpath(folder + "index.FoLdEr"));
-    QVERIFY(QFile::link(folder + name, folder + "index.LiNkEd"));
+    // Folders and links are no copies of a save, whatever their names, nor
+    // is what a link points to.
+    QVERIFY(QDir().mkpath(folder + ".index.dovid-save-f01de700"));
+    QVERIFY(QFile::link(folder + name, folder + ".index.dovid-save-11111a2e"));
 
     QVERIFY(road(folder + "index", "new"));
     QVERIFY(TestFiles::read(folder + "index") != "old");
     QCOMPARE(QFileInfo::exists(folder + name), !removed);
-    QVERIFY(QFileInfo(folder + "index.FoLdEr").isDir());
-    QVERIFY(QFileInfo(folder + "index.LiNkEd").isSymLink());
+    if (!removed)
+        QCOMPARE(TestFiles::read(folder + name), QByteArray("a copy"));
+    QVERIFY(QFileInfo(folder + ".index.dovid-save-f01de700").isDir());
+    QVERIFY(QFileInfo(folder + ".index.dovid-save-11111a2e").isSymLink());
 }
 
-// The names come from Qt's own generator, the one QSaveFile uses.
-void TestSaveFile::leftoverOfQtsOwnNameRemoved()
+// A file named by Qt's own generator, as Qt's save files and temporary files
+// are, may be anyone's: it stays.
+void TestSaveFile::copyOfQtsOwnNameKept()
 {
     TestHome home;
-    const QString path = home.path("config.xml");
+    const QString path = home.path("folder/config.xml");
     QVERIFY(TestFiles::write(path, "old"));
     QTemporaryFile copy(path);
     copy.setAutoRemove(false);
@@ -264,8 +398,98 @@ void TestSaveFile::leftoverOfQtsOwnNameRemoved()
 
     QVERIFY(saveWholeFile(path, "new"));
     QCOMPARE(TestFiles::read(path), QByteArray("new"));
-    QCOMPARE(QDir(home.path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{"config.xml"});
+    QCOMPARE(TestFiles::read(copy.fileName()), QByteArray("half"));
+    QCOMPARE(entries(home.path("folder")), (QStringList{"config.xml", copyName}));
 }
 
-QTEST_GUILESS_MAIN(TestSaveFile)
+void TestSaveFile::copyOfAnotherSave_data()
+{
+    QTest::addColumn<SaveRoad>("road");
+    QTest::addColumn<bool>("killed");
+    for (const auto& road : saveRoads()) {
+        QTest::addRow("%s, killed save", road.first) << road.second << true;
+        QTest::addRow("%s, running save", road.first) << road.second << false;
+    }
+}
+
+// Another process saving the same file (the password file is one for every
+// data root): killed in the middle of its save, it leaves the old file and its
+// copy, which the next save of that file removes; still running, it keeps its
+// copy through the other save and then commits it.
+void TestSaveFile::copyOfAnotherSave()
+{
+    QFETCH(SaveRoad, road);
+    QFETCH(bool, killed);
+    TestHome home;
+    const QString folder = home.path("folder") + "/";
+    QVERIFY(TestFiles::write(folder + "index", "old"));
+    QProcess child;
+    const QString copy = startChildSave(child, folder, "the child's file");
+    QVERIFY(!copy.isEmpty());
+    if (killed) {
+        const qint64 pid = child.processId();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(TestFiles::read(folder + "index"), QByteArray("old"));
+    }
+
+    QVERIFY(road(folder + "index", "new"));
+    QVERIFY(TestFiles::read(folder + "index") != "old");
+    if (killed) {
+        QCOMPARE(entries(folder), QStringList{"index"});
+        return;
+    }
+    QCOMPARE(entries(folder), (QStringList{copy, "index"}));
+    QCOMPARE(TestFiles::read(folder + copy), QByteArray("the child's file"));
+
+    QCOMPARE(child.write("commit\n"), qint64(7));
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(TestFiles::read(folder + "index"), QByteArray("the child's file"));
+    QCOMPARE(entries(folder), QStringList{"index"});
+}
+
+void TestSaveFile::failedCommitLeavesNoCopy_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("empty folder") << false;
+    QTest::newRow("folder holding a file") << true;
+}
+
+// A save whose rename fails (a folder took the file's name meanwhile) says
+// so and leaves no copy behind.
+void TestSaveFile::failedCommitLeavesNoCopy()
+{
+    QFETCH(bool, withFile);
+    TestHome home;
+    const QString folder = home.path("folder") + "/";
+    QVERIFY(QDir().mkpath(folder));
+    SaveFile file(folder + "index");
+    QVERIFY(file.open());
+    QCOMPARE(file.device().write("new"), qint64(3));
+    QVERIFY(QDir().mkpath(folder + "index"));
+    if (withFile)
+        QVERIFY(TestFiles::write(folder + "index/kept", "kept"));
+
+    QVERIFY(!file.commit());
+    QCOMPARE(entries(folder), QStringList{"index"});
+    QVERIFY(QFileInfo(folder + "index").isDir());
+    if (withFile)
+        QCOMPARE(TestFiles::read(folder + "index/kept"), QByteArray("kept"));
+}
+
+// Started with kHoldSave, the binary is a child save of the tests above.
+int main(int argc, char** argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], kHoldSave) == 0)
+        return holdSave(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    TestSaveFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_savefile.moc"
