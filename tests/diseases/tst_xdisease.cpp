@@ -190,25 +190,40 @@ void TestXDisease::acceptsOddButValidNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("underscore first") << "_flu" << "_flu";
-    QTest::newRow("digits, dots and hyphens") << "type 2.1-b" << "type_2.1-b";
-    QTest::newRow("non-ASCII letters") << "grippe aviaire été" << "grippe_aviaire_été";
-    QTest::newRow("two blanks") << "a  b" << "a__b";
-    QTest::newRow("a blank alone") << " " << "_";
+    // Links the file holds under the disease before one more is added; more
+    // than fit in a file that needs no check of its depth.
+    QTest::addColumn<int>("links");
+    QTest::newRow("underscore first") << "_flu" << "_flu" << 0;
+    QTest::newRow("digits, dots and hyphens") << "type 2.1-b" << "type_2.1-b" << 0;
+    QTest::newRow("non-ASCII letters") << "grippe aviaire été" << "grippe_aviaire_été" << 0;
+    QTest::newRow("two blanks") << "a  b" << "a__b" << 0;
+    QTest::newRow("a blank alone") << " " << "_" << 0;
+    // A colon makes a prefixed name, whose prefix no namespace declares.
+    QTest::newRow("prefixed name") << "Type:b" << "Type:b" << 0;
+    QTest::newRow("prefixed name, 300 links") << "Type:b" << "Type:b" << 300;
 }
 
 void TestXDisease::acceptsOddButValidNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, stored);
+    QFETCH(int, links);
     TestHome home;
     const QString folder = home.dataRoot();
     QVERIFY(QDir().mkpath(folder));
+    const QByteArray tag = stored.toUtf8();
+    QByteArray lines;
+    for (int i = 1; i <= links; ++i)
+        lines += "  <file>/u/dru" + QByteArray::number(i) + ".xml</file>\n";
+    if (links > 0) {
+        QVERIFY(TestFiles::write(folder + "disease.xml", "<diseases>\n <" + tag + ">\n" + lines + " </" + tag + ">\n</diseases>\n"));
+        QCOMPARE(XDisease(folder).diseases(), QStringList{stored});
+    }
     QVERIFY(XDisease::isValidName(name));
     QCOMPARE(XDisease::storedName(name), stored);
     QCOMPARE(XDisease(folder).addFile(name, "/u/sym1.xml"), XDisease::Added);
     const QByteArray expected =
-        "<diseases>\n <" + stored.toUtf8() + ">\n  <file>/u/sym1.xml</file>\n </" + stored.toUtf8() + ">\n</diseases>\n";
+        "<diseases>\n <" + tag + ">\n" + lines + "  <file>/u/sym1.xml</file>\n </" + tag + ">\n</diseases>\n";
     QCOMPARE(TestFiles::read(folder + "disease.xml"), expected);
     QCOMPARE(XDisease(folder).diseases(), QStringList{stored});
 }
