@@ -31,9 +31,8 @@ QByteArray copyPrefix(const QByteArray& name)
     return '.' + name + kCopyMark;
 }
 
-bool isCopyOf(const char* entry, const QByteArray& name)
+bool isCopy(const char* entry, const QByteArray& prefix)
 {
-    const QByteArray prefix = copyPrefix(name);
     if (qstrlen(entry) != size_t(prefix.size()) + kCopyDigits || qstrncmp(entry, prefix.constData(), prefix.size()) != 0)
         return false;
     for (const char* c = entry + prefix.size(); *c; ++c) {
@@ -64,6 +63,7 @@ void removeIfLeftover(int folder, const char* entry)
 // behind, and nothing else would ever remove it.
 void removeLeftovers(int folder, const QByteArray& name)
 {
+    // A descriptor of its own: reading the entries moves it on.
     const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -71,6 +71,7 @@ void removeLeftovers(int folder, const QByteArray& name)
     // user folder may hold thousands of item files, of which only the
     // names are needed.
     alignas(dirent64) char buffer[4096];
+    const QByteArray prefix = copyPrefix(name);
     for (;;) {
         const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
         if (size <= 0)
@@ -78,7 +79,7 @@ void removeLeftovers(int folder, const QByteArray& name)
         for (ssize_t offset = 0; offset < size;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
             offset += entry->d_reclen;
-            if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && isCopyOf(entry->d_name, name))
+            if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && isCopy(entry->d_name, prefix))
                 removeIfLeftover(folder, entry->d_name);
         }
     }
@@ -161,8 +162,11 @@ bool SaveFile::open(QFileDevice::Permissions permissions)
 
 bool SaveFile::commit()
 {
-    if (!m_device.isOpen())
+    // A write that failed part-way leaves a copy that is cut off.
+    if (!m_device.isOpen() || m_device.error() != QFileDevice::NoError) {
+        cancel();
         return false;
+    }
     m_device.close();
     if (::fsync(m_fd) != 0 || ::renameat(m_folder, m_copy.constData(), m_folder, m_target.constData()) != 0) {
         cancel();

@@ -40,7 +40,7 @@ public:
     QIODevice& device() { return m_device; }
     // Puts the copy in place of the file and syncs the folder, so that the
     // rename lasts through a power loss. False, with the copy removed, when
-    // the old file is still there.
+    // the old file is still there, as after any write that failed.
     bool commit();
     // Removes the copy and leaves the file as it is.
     void cancel();

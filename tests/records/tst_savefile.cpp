@@ -151,6 +151,7 @@ private slots:
     void copyOfAnotherSave();
     void failedCommitLeavesNoCopy_data();
     void failedCommitLeavesNoCopy();
+    void noCommitAfterFailedWrite();
 };
 
 void TestSaveFile::replacesWholeFile()
@@ -479,6 +480,26 @@ void TestSaveFile::failedCommitLeavesNoCopy()
     QVERIFY(QFileInfo(folder + "index").isDir());
     if (withFile)
         QCOMPARE(TestFiles::read(folder + "index/kept"), QByteArray("kept"));
+}
+
+// A saver that goes on to commit after a write that failed must not put
+// the cut-off copy in place.
+void TestSaveFile::noCommitAfterFailedWrite()
+{
+    TestHome home;
+    const QString folder = home.path("folder") + "/";
+    QVERIFY(TestFiles::write(folder + "index", "old"));
+    SaveFile file(folder + "index");
+    QVERIFY(file.open());
+    qint64 written = 0;
+    {
+        FileSizeLimit limit(0);
+        written = file.device().write("new");
+    }
+    QCOMPARE(written, qint64(-1));
+    QVERIFY(!file.commit());
+    QCOMPARE(TestFiles::read(folder + "index"), QByteArray("old"));
+    QCOMPARE(entries(folder), QStringList{"index"});
 }
 
 // Started with kHoldSave, the binary is a child save of the tests above.
