@@ -12,11 +12,14 @@
 #include "shellfixture.h"
 #include "testhome.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -81,6 +84,28 @@ QStringList diseasesFiled(const QString& folder, const QString& location, const 
         }
     }
     return found;
+}
+
+// Opens the hit's context menu as a right click does and chooses `text` in
+// it with the keyboard; a menu without that entry is closed.
+void chooseFromMenu(ItemButton* hit, const QString& text)
+{
+    QTimer::singleShot(0, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* action : actions) {
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), hit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(hit, &event);
 }
 
 } // namespace
@@ -177,23 +202,23 @@ void TestLinkDiseaseRoad::linkThenDeleteFromTheHit()
     const QString folder = home.dataRoot() + "bob/";
     const QString path = ShellFixture::addItem(home.dataRoot(), "bob", 1, "sym1.xml", "Chest pain", {"chest", "pain"});
     const QString other = ShellFixture::addItem(home.dataRoot(), "bob", 1, "sym2.xml", "Back pain", {"pain"});
-    QVERIFY(TestFiles::write(folder + "disease.xml", TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml"))));
+    const QByteArray heartAttack = TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml"));
+    QVERIFY(TestFiles::write(folder + "disease.xml", heartAttack));
     search(*window, "chest");
     QCOMPARE(hits(*window).size(), 1);
 
     ModalScript script;
     script.then(chooseRow(0));
-    QAction* link = menuEntry(hits(*window).first(), "Link disease...");
-    QVERIFY(link);
-    link->trigger();
+    chooseFromMenu(hits(*window).first(), "Link disease...");
     QCOMPARE(script.seen, QStringList{"LinkDiseaseDialog | "});
-    QCOMPARE(diseasesFiled(folder, path, {"chest", "pain"}), (QStringList{"chest 2026-03-04 heart_attack", "pain 2026-03-04 heart_attack"}));
+    QCOMPARE(diseasesFiled(folder, path, {"chest", "pain"}),
+             (QStringList{"chest 2026-03-04 heart_attack", "pain 2026-03-04 heart_attack"}));
 
     // Shown anew: the hit carries the disease, so it offers no link any more.
     QTRY_VERIFY(hits(*window).size() == 1 && !menuEntry(hits(*window).first(), "Link disease..."));
 
     script.then(ModalScript::press(QMessageBox::Yes)).then(ModalScript::press(QMessageBox::Ok));
-    menuEntry(hits(*window).first(), "Delete")->trigger();
+    chooseFromMenu(hits(*window).first(), "Delete");
     QVERIFY(script.unexpected.isEmpty());
     QCOMPARE(script.seen.last(), QStringLiteral("QMessageBox | My Dovid | File was successfully deleted."));
     QVERIFY(!QFileInfo::exists(path));
@@ -283,7 +308,8 @@ void TestLinkDiseaseRoad::linkOfAnItemNotIndexed()
     if (!indexedName.isEmpty())
         ShellFixture::addItem(home.dataRoot(), "bob", 1, indexedName, "Chest pain", {"chest", "pain"});
     ShellFixture::addItem(home.dataRoot(), "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
-    QVERIFY(TestFiles::write(folder + "disease.xml", TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml"))));
+    const QByteArray heartAttack = TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml"));
+    QVERIFY(TestFiles::write(folder + "disease.xml", heartAttack));
     const QMap<QString, QByteArray> before = TestFiles::tree(folder);
 
     ModalScript script;
@@ -292,7 +318,8 @@ void TestLinkDiseaseRoad::linkOfAnItemNotIndexed()
     QVERIFY(script.unexpected.isEmpty());
     QCOMPARE(script.seen,
              (QStringList{"LinkDiseaseDialog | ",
-                          "QMessageBox | My Dovid | The item was not found in the keyword index, so it was not linked."}));
+                          "QMessageBox | My Dovid | The item was not found in the keyword index, so it was not "
+                          "linked."}));
     QCOMPARE(TestFiles::tree(folder), before);
 }
 
