@@ -511,10 +511,18 @@ void MainWidget::performLinkDisease()
 {
     // Filed from the index file as it is now, so that what other windows
     // saved meanwhile stays; the engine then reads the result.
-    if (!IndexFiling::fileUnderDisease(userFolder(), rememberedItem, chosenDisease))
+    const IndexFiling::DiseaseLink link = IndexFiling::fileUnderDisease(userFolder(), rememberedItem, chosenDisease);
+    if (link != IndexFiling::DiseaseLink::Linked)
         QMessageBox::warning(this, QStringLiteral("My Dovid"),
-                             tr("The keyword index could not be saved, so the item was not linked."), QMessageBox::Ok);
+                             link == IndexFiling::DiseaseLink::NotIndexed
+                                 ? tr("The item was not found in the keyword index, so it was not linked.")
+                                 : tr("The keyword index could not be saved, so the item was not linked."),
+                             QMessageBox::Ok);
     refreshEngine();
+    // The hits carry the entries they were shown with; shown anew, each
+    // carries its entry as the index holds it now. Queued: the hit that asked
+    // for the link is still inside its menu, and the search replaces it.
+    QMetaObject::invokeMethod(this, &MainWidget::performSearch, Qt::QueuedConnection);
 }
 
 void MainWidget::displayFilterDialog()

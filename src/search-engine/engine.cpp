@@ -342,6 +342,16 @@ QList<QString> Engine::keys(const IndexItem& entry) const
     return result;
 }
 
+QList<QPair<QString, IndexItem>> Engine::pairsOf(const QString& location) const
+{
+    QList<QPair<QString, IndexItem>> result;
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it) {
+        if (it.value().location() == location)
+            result.append(qMakePair(it.key(), it.value()));
+    }
+    return result;
+}
+
 bool Engine::passes(const IndexItem& entry) const
 {
     if (m_filter == 0)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMultiHash>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include "search-engine/indexitem.h"
@@ -39,6 +40,10 @@ public:
     bool removeItem(const QString& key, const IndexItem& entry);
     // The key of every pair holding `entry`, once per pair.
     QList<QString> keys(const IndexItem& entry) const;
+    // Every (key, entry) pair of the item whose file is `location`, whatever
+    // date, kind and disease its entries carry now, once per pair. Locations
+    // are compared as whole strings.
+    QList<QPair<QString, IndexItem>> pairsOf(const QString& location) const;
 
     // Entries stored under exactly `query`, newest first, under the filter.
     QList<IndexItem> exactSearch(const QString& query) const;

@@ -45,18 +45,17 @@ bool refileItem(const QString& directory, const QString& oldKeywordText, const I
 {
     Engine engine(directory);
     engine.load();
+    const QStringList oldKeys = keywords(oldKeywordText);
     QString disease = entry.disease();
     bool diseaseFound = false;
-    for (const QString& key : keywords(oldKeywordText)) {
-        for (const IndexItem& stored : engine.exactSearch(key)) {
-            if (stored.location() != entry.location())
-                continue;
-            if (!diseaseFound && !stored.disease().isEmpty()) {
-                disease = stored.disease();
-                diseaseFound = true;
-            }
-            engine.removeItem(key, stored);
+    for (const auto& [key, stored] : engine.pairsOf(entry.location())) {
+        if (!oldKeys.contains(key))
+            continue;
+        if (!diseaseFound && !stored.disease().isEmpty()) {
+            disease = stored.disease();
+            diseaseFound = true;
         }
+        engine.removeItem(key, stored);
     }
     const IndexItem filed(entry.date(), entry.location(), entry.type(), disease);
     for (const QString& key : keywords(newKeywordText))
@@ -64,24 +63,29 @@ bool refileItem(const QString& directory, const QString& oldKeywordText, const I
     return engine.save();
 }
 
-bool fileUnderDisease(const QString& directory, const IndexItem& entry, const QString& disease)
+DiseaseLink fileUnderDisease(const QString& directory, const IndexItem& entry, const QString& disease)
 {
     Engine engine(directory);
     engine.load();
-    const IndexItem linked(entry.date(), entry.location(), entry.type(), disease);
-    for (const QString& key : engine.keys(entry)) {
-        engine.removeItem(key, entry);
-        engine.addItem(key, linked);
+    // The item's pairs as the index holds them now: the entry a hit carries
+    // may be older than a link or an edit made since it was shown.
+    const QList<QPair<QString, IndexItem>> pairs = engine.pairsOf(entry.location());
+    for (const auto& [key, stored] : pairs) {
+        engine.removeItem(key, stored);
+        engine.addItem(key, IndexItem(stored.date(), stored.location(), stored.type(), disease));
     }
-    if (engine.save())
-        return true;
+    DiseaseLink result = DiseaseLink::NotIndexed;
+    if (!pairs.isEmpty())
+        result = engine.save() ? DiseaseLink::Linked : DiseaseLink::NotSaved;
+    if (result == DiseaseLink::Linked)
+        return result;
     // A list that is not there holds no link to take back, and is not to be
     // made now.
     if (QFileInfo::exists(directory + QStringLiteral("disease.xml"))) {
         XDisease list(directory);
         list.takeBackFile(disease, entry.location());
     }
-    return false;
+    return result;
 }
 
 } // namespace IndexFiling

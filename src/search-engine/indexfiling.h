@@ -34,13 +34,23 @@ bool refile(const QString& directory, const IndexItem& oldEntry, const QString& 
 bool refileItem(const QString& directory, const QString& oldKeywordText, const IndexItem& entry,
                 const QString& newKeywordText);
 
-// Gives every pair of `entry` in the index of the user folder `directory`
-// (ending in "/") the disease `disease`, and saves the index: the index side
-// of linking an item to a disease, once "disease.xml" has filed the entry's
-// file under it. When the index cannot be saved, that link is taken back
-// out of "disease.xml", so that the list and the index still agree. True
-// when the index file was saved.
-bool fileUnderDisease(const QString& directory, const IndexItem& entry, const QString& disease);
+// What became of the index side of a disease link.
+enum class DiseaseLink {
+    Linked,
+    // The index holds no pair of the item.
+    NotIndexed,
+    // The index file could not be saved.
+    NotSaved
+};
+
+// Gives every pair of the item at entry.location() in the index of the user
+// folder `directory` (ending in "/") the disease `disease`, whatever date and
+// disease those pairs carry now, and saves the index: the index side of
+// linking an item to a disease, once "disease.xml" has filed the item's file
+// under it. When the index holds no pair of the item, or cannot be saved,
+// that link is taken back out of "disease.xml", so that the list and the
+// index still agree.
+DiseaseLink fileUnderDisease(const QString& directory, const IndexItem& entry, const QString& disease);
 
 } // namespace IndexFiling
 

@@ -131,8 +131,9 @@ bool removeEntry(Rewrites& rewrites, const QString& directory, const IndexItem& 
     const ItemSave::OldFile old = ItemSave::keepOldFile(index);
     Engine engine(directory);
     engine.load();
-    for (const QString& key : engine.keys(entry))
-        engine.removeItem(key, entry);
+    // By the file: the hit's entry may be older than a link made since.
+    for (const auto& [key, stored] : engine.pairsOf(entry.location()))
+        engine.removeItem(key, stored);
     if (!engine.save())
         return false;
     rewrites.written(index, old);

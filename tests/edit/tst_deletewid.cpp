@@ -117,6 +117,8 @@ private slots:
     void failedFileRemovalKeepsEntries();
     void linkToAnotherKindLeavesItAlone_data();
     void linkToAnotherKindLeavesItAlone();
+    void staleEntryLosesEveryPair_data();
+    void staleEntryLosesEveryPair();
 };
 
 void TestDeleteWid::appointmentLeavesItsLinkedItems()
@@ -537,6 +539,42 @@ void TestDeleteWid::linkToAnotherKindLeavesItAlone()
     QCOMPARE(TestFiles::read(strangerPath), stranger);
     QCOMPARE(TestFiles::read(changed), remainder);
     QVERIFY(!QFileInfo::exists(item));
+}
+
+void TestDeleteWid::staleEntryLosesEveryPair_data()
+{
+    // The entries the index holds for the item, by keyword, where the hit
+    // shows it dated entryDate without a disease.
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("oneDisease");
+    QTest::addColumn<QString>("twoDisease");
+    QTest::newRow("linked to a disease since") << entryDate << "Flu" << "Flu";
+    QTest::newRow("edited to another date since") << entryDate.addDays(3) << "" << "";
+    QTest::newRow("one keyword linked, one not") << entryDate << "Flu" << "";
+}
+
+// A hit that was shown before its item changed in the index still deletes
+// every entry of that item: the index finds them by the item's file.
+void TestDeleteWid::staleEntryLosesEveryPair()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, oneDisease);
+    QFETCH(QString, twoDisease);
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString path = writeItem(folder, "sym1.xml", linkedItemXml(1, {}));
+    fileUnder(folder, IndexItem(date, path, 1, oneDisease), {"one"});
+    fileUnder(folder, IndexItem(date, path, 1, twoDisease), {"two", "two"});
+    // Locations are compared whole: a file whose name begins with the item's
+    // is another item.
+    const QString other = folder + "sym1.xml.old";
+    fileUnder(folder, IndexItem(entryDate, other, 1, ""), {"one"});
+
+    DeleteWid deletion(folder.chopped(1), IndexItem(entryDate, path, 1, ""));
+    QVERIFY(deletion.deleted());
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(pairsAt(folder, path), QStringList());
+    QCOMPARE(pairsAt(folder, other), QStringList{pair("one", entryDate, 1, "")});
 }
 
 QTEST_GUILESS_MAIN(TestDeleteWid)

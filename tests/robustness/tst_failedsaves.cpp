@@ -389,7 +389,8 @@ QMap<QString, Factory> factories()
         auto saved = std::make_shared<bool>(true);
         return SavePath{folder + QStringLiteral("index"),
                         [folder, entry, saved] {
-                            *saved = IndexFiling::fileUnderDisease(folder, entry, QStringLiteral("heart attack"));
+                            *saved = IndexFiling::fileUnderDisease(folder, entry, QStringLiteral("heart attack")) ==
+                                     IndexFiling::DiseaseLink::Linked;
                         },
                         [folder, diseases, linked, saved] {
                             QVERIFY(!*saved);
