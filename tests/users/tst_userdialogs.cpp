@@ -459,6 +459,8 @@ void TestUserDialogs::nameWithPasswordEntryRefused()
     Signalled seen;
     QStringList errors;
     checkRefused(runNewUser(&dir, name, typed, &seen, &errors), errors, seen, dir, root);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(errors.first(),
              "There is already a user called \"" + name + "\" on this computer. Please choose another name.");
     QCOMPARE(TestFiles::read(PassMan::defaultPath()), passBefore);
@@ -502,6 +504,8 @@ void TestUserDialogs::failedPasswordSaveKeepsOtherEntries()
     QVERIFY(QFile::setPermissions(configFolder,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     checkRefused(result, errors, seen, dir, root);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(errors.first(), QStringLiteral("The password of the new user could not be stored."));
     QCOMPARE(TestFiles::read(PassMan::defaultPath()), passBefore);
     QCOMPARE(TestFiles::read(root + "config.xml"), configBefore);
