@@ -21,15 +21,15 @@ QString keyOf(const QString& root)
 // flock, never these lines.
 QByteArray holderLines()
 {
-    return QByteArray::number(qint64(::getpid())) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
-        + QSysInfo::machineHostName().toUtf8() + '\n';
+    return QByteArray::number(qint64(::getpid())) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
 } // namespace
 
 DataRootLock::DataRootLock(const QString& root)
-    : m_lock(keyOf(root) + QLatin1Char('/') + fileName(), std::chrono::milliseconds(0),
-             FileLock::OnRelease::RemoveFile, holderLines())
+    : m_lock(keyOf(root) + QLatin1Char('/') + fileName(), std::chrono::milliseconds(0), FileLock::OnRelease::RemoveFile,
+             holderLines())
 {
 }
 

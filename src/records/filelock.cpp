@@ -52,8 +52,8 @@ bool sameFile(int fd, const QByteArray& name)
 {
     struct stat opened;
     struct stat named;
-    return ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
+    return ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 // One try at the lock on the file that `name` stands for now.
@@ -101,8 +101,7 @@ void replaceContent(int fd, const QByteArray& content)
 
 } // namespace
 
-FileLock::FileLock(const QString& path, std::chrono::milliseconds wait, OnRelease onRelease,
-                   const QByteArray& content)
+FileLock::FileLock(const QString& path, std::chrono::milliseconds wait, OnRelease onRelease, const QByteArray& content)
     : m_path(path)
 {
     std::map<QString, Holder>& files = heldFiles();
