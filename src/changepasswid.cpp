@@ -54,17 +54,17 @@ void ChangePassWid::passauth()
         tell(tr("You should enter the new password."));
         return;
     }
-    PassMan* pass = new PassMan(PassMan::defaultPath());
-    pass->load();
-    if (!pass->checkPassword(user, oldField->text())) {
-        pass->deleteLater();
+    // The check and the change are made under one lock of the password
+    // file, which a wrong password gives back untouched.
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    if (!pass.checkPassword(user, oldField->text())) {
         tell(tr("The password is wrong...Try Again"));
         return;
     }
-    pass->removeUser(user);
-    pass->addUser(user, newField->text());
-    const bool saved = pass->save();
-    pass->deleteLater();
+    pass.removeUser(user);
+    pass.addUser(user, newField->text());
+    const bool saved = pass.save();
     // The old password stays valid when the file could not be replaced, and
     // the user has to know that.
     if (saved)

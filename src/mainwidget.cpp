@@ -208,9 +208,11 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
     rootLock = new DataRootLock(rootPath);
     if (rootLock->heldElsewhere())
         quit(4, QStringLiteral("My Dovid"),
-             tr("Another copy of the application is using the data root \"%1\". Only one at a time may use it, so "
-                "that neither undoes what the other saves. The application will now close.")
-                 .arg(QDir::toNativeSeparators(rootPath)));
+             tr("Another copy of the application is using the data root \"%1\": a running program holds its "
+                "lock file \"%2\". Only one at a time may use it, so that neither undoes what the other saves. The "
+                "application will now close.")
+                 .arg(QDir::toNativeSeparators(rootPath),
+                      QDir::toNativeSeparators(rootPath + DataRootLock::fileName())));
 
     // A "config.xml" that is there but cannot be opened takes the road of a
     // damaged one below: it still holds the users.
@@ -231,8 +233,9 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
                     "kept as it is. The application will now close.")
                      .arg(QDir::toNativeSeparators(configXml.fileName())));
         const QStringList users = config.userList();
+        // The password file is kept: it holds the passwords of the users of
+        // other data roots.
         if (users.isEmpty()) {
-            QFile::remove(PassMan::defaultPath());
             if (!askNewUser())
                 quit(2, QStringLiteral("My Dovid"),
                      tr("You must create a new user in order to proceed. The application will now close."));
@@ -588,38 +591,83 @@ void MainWidget::performUserDel(QString user)
         return;
     }
 
+    const QString configPath = QDir::toNativeSeparators(rootPath + QStringLiteral("config.xml"));
+    const auto refuse = [this](const QString& why) {
+        QMessageBox::warning(this, QStringLiteral("My DOVID"), why, QMessageBox::Ok);
+        moveToCurrentUser();
+    };
+    // Nothing goes unless the user's entry can go too: a user whose folder
+    // went while "config.xml" still lists them is half deleted.
+    {
+        const Config config(rootPath);
+        QString why;
+        if (!config.isReadable())
+            why = tr("The user \"%1\" was not deleted: the file \"%2\" cannot be read. Nothing was removed.");
+        else if (!config.userList().contains(user))
+            why = tr("The user \"%1\" was not deleted: the file \"%2\" does not list this user. Nothing was "
+                     "removed.");
+        else if (!config.isChangeable())
+            why = tr("The user \"%1\" was not deleted: the file \"%2\" cannot be changed. Nothing was removed.");
+        if (!why.isEmpty()) {
+            refuse(why.arg(user, configPath));
+            return;
+        }
+    }
+
     // Only a folder directly inside the data root may go, whatever the name
     // in "config.xml" says.
     const QString folder = rootPath + user;
     const bool plainName = !user.isEmpty() && !user.contains(QLatin1Char('/')) && user != QLatin1String(".")
         && user != QLatin1String("..");
+    bool folderGone = true;
     if (plainName) {
         // A folder that is a link would have its target emptied: only the
         // link itself belongs to the data root.
         if (QFileInfo(folder).isSymLink())
-            QFile::remove(folder);
+            folderGone = QFile::remove(folder);
         else
-            QDir(folder).removeRecursively();
+            folderGone = QDir(folder).removeRecursively();
     }
     userDir->setPath(rootPath);
+    // What could not go still belongs to the user, who must be able to open
+    // it and try again.
+    if (!folderGone) {
+        refuse(tr("The folder \"%1\" could not be removed completely, so the user \"%2\" was not deleted: the "
+                  "user stays listed and keeps the password. What could not be removed is still in the folder.")
+                   .arg(QDir::toNativeSeparators(folder), user));
+        return;
+    }
 
-    Config(rootPath).removeUser(user);
+    QString trouble;
+    if (!Config(rootPath).removeUser(user)) {
+        // Still listed, so the password stays with the name.
+        trouble = tr("The folder of the user \"%1\" was removed, but the file \"%2\" could not be changed: it "
+                     "still lists the user, who keeps the password.")
+                      .arg(user, configPath);
+    } else {
+        PassMan passwords(PassMan::defaultPath());
+        passwords.load();
+        passwords.removeUser(user);
+        if (!passwords.save())
+            trouble = tr("The user \"%1\" was deleted, but the password file \"%2\" could not be changed: it "
+                         "still holds the password of the user.")
+                          .arg(user, QDir::toNativeSeparators(PassMan::defaultPath()));
+    }
 
-    PassMan passwords(PassMan::defaultPath());
-    passwords.load();
-    passwords.removeUser(user);
-    passwords.save();
-
-    QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."),
-                             QMessageBox::Ok);
+    if (trouble.isEmpty())
+        QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."),
+                                 QMessageBox::Ok);
+    else
+        QMessageBox::warning(this, QStringLiteral("My DOVID"), trouble, QMessageBox::Ok);
 
     if (user != currentUser) {
         moveToCurrentUser();
         return;
     }
 
+    // The password file also holds the users of other data roots: the
+    // deleted user's entry went above, and the others stay.
     if (Config(rootPath).userList().isEmpty()) {
-        QFile::remove(PassMan::defaultPath());
         if (!askNewUser())
             quit(2, QStringLiteral("My DOVID"),
                  tr("You must create a new user in order to proceed. The application will now close"));

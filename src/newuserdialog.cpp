@@ -97,6 +97,18 @@ void NewUserDialog::config_user()
         tell(message);
     };
 
+    // The password file is shared by the users of every data root of this
+    // home folder, keyed by name alone: an entry under this name is the
+    // password of a user of another root, which a new user must never
+    // replace. It stays locked until the new entry is saved, so that no
+    // other program takes the name meanwhile.
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    if (pass.contains(name)) {
+        undo(tr("There is already a user called \"%1\" on this computer. Please choose another name.").arg(name));
+        return;
+    }
+
     config->addUser(name);
     if (!config->userList().contains(name)) {
         undo(tr("The new user could not be added to \"config.xml\"."));
@@ -116,14 +128,8 @@ void NewUserDialog::config_user()
         }
     }
 
-    PassMan* pass = new PassMan(PassMan::defaultPath());
-    pass->load();
-    // The name is no user's, so an entry left under it belongs to nobody and
-    // must not stand in for the password just chosen.
-    pass->removeUser(name);
-    pass->addUser(name, passField->text());
-    const bool saved = pass->save();
-    pass->deleteLater();
+    pass.addUser(name, passField->text());
+    const bool saved = pass.save();
     if (!saved) {
         undo(tr("The password of the new user could not be stored."));
         return;

@@ -24,10 +24,14 @@ PassDialog::PassDialog(QString user, QWidget* parent) : QDialog(parent), user(us
 
 void PassDialog::button_clicked()
 {
-    PassMan* pass = new PassMan(PassMan::defaultPath());
-    pass->load();
-    const bool ok = pass->checkPassword(user, passField->text());
-    pass->deleteLater();
+    bool ok = false;
+    {
+        // Released before the dialog closes: the lock is no one's to keep
+        // while a person reads a notice.
+        PassMan pass(PassMan::defaultPath());
+        pass.load();
+        ok = pass.checkPassword(user, passField->text());
+    }
     if (ok)
         accept();
     else

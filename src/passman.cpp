@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtEndian>
 
 namespace
@@ -42,6 +43,10 @@ bool nextFits(const QByteArray& bytes, QDataStream& in)
     return false;
 }
 
+// Long enough for any change another program makes; a program that keeps
+// the lock longer is stuck, and this one then reads but never saves.
+constexpr std::chrono::seconds kLockWait(10);
+
 } // namespace
 
 PassMan::PassMan(QString path, QObject* parent) : QObject(parent), path(path) {}
@@ -59,8 +64,18 @@ QByteArray PassMan::hash(const QString& user, const QString& password)
     return QCryptographicHash::hash(salted + kFinalSalt, QCryptographicHash::Sha1).toHex();
 }
 
+bool PassMan::takeLock()
+{
+    if (lock && lock->isHeld())
+        return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    lock = std::make_unique<FileLock>(path + QStringLiteral(".lock"), kLockWait, FileLock::OnRelease::KeepFile);
+    return lock->isHeld();
+}
+
 void PassMan::load()
 {
+    readUnlocked = !takeLock();
     unreadable = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -99,6 +114,12 @@ void PassMan::load()
 
 bool PassMan::save()
 {
+    // What was read without the lock may be older than what another program
+    // saved since.
+    const bool locked = !readUnlocked && takeLock();
+    const auto release = qScopeGuard([this] { lock.reset(); });
+    if (!locked)
+        return false;
     // A file that is there but could not be read holds hashes that this
     // object never saw; it is never replaced.
     if (unreadable || (!damaged.isEmpty() && !keepDamagedCopy(path, damaged)))
@@ -116,6 +137,11 @@ bool PassMan::save()
         return false;
     damaged.clear();
     return true;
+}
+
+bool PassMan::contains(const QString& user) const
+{
+    return map.contains(user);
 }
 
 void PassMan::addUser(QString user, QString password)

@@ -3,6 +3,11 @@
 #include "records/savefile.h"
 #include "records/xmlstore.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 const QString kFileName = QStringLiteral("config.xml");
@@ -87,6 +92,15 @@ bool Config::isReadable() const
     return load(doc);
 }
 
+bool Config::isChangeable() const
+{
+    // The process's own rights, as an open would meet them.
+    const auto mayWrite = [](const QString& path, int mode) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+    };
+    return isReadable() && mayWrite(filePath(), W_OK) && mayWrite(m_root, W_OK | X_OK);
+}
+
 QString Config::getId(const QString& tag) const
 {
     QDomDocument doc;
@@ -143,16 +157,17 @@ void Config::addUser(QString& name)
     save(doc);
 }
 
-void Config::removeUser(const QString& name)
+bool Config::removeUser(const QString& name)
 {
     QDomDocument doc;
     if (!load(doc))
-        return;
+        return false;
     QDomElement users = section(doc, QStringLiteral("users"));
     const QDomElement user = childNamed(users, name);
-    if (!user.isNull())
-        users.removeChild(user);
-    save(doc);
+    if (user.isNull())
+        return true;
+    users.removeChild(user);
+    return save(doc);
 }
 
 bool Config::isValidUserName(const QString& name)

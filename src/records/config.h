@@ -25,6 +25,9 @@ public:
     // Whether "config.xml" can be read and parsed, so that an empty
     // userList() really means that no user is listed.
     bool isReadable() const;
+    // Whether a change can be saved: the file is readable, may be written,
+    // and its folder takes the new copy that replaces it.
+    bool isChangeable() const;
     // The text of the counter `tag`; empty when missing or the file is unusable.
     QString getId(const QString& tag) const;
     void setId(const QString& tag, const QString& value);
@@ -37,8 +40,9 @@ public:
     // caller holds the stored form. A name that is no valid element name even
     // then is not written, and `name` is left as it was.
     void addUser(QString& name);
-    // `name` is the stored form, as userList() gives it.
-    void removeUser(const QString& name);
+    // `name` is the stored form, as userList() gives it. True when the file
+    // no longer lists the user.
+    bool removeUser(const QString& name);
 
     // Whether addUser() will take `name`: once its blanks are "_", it must be
     // a well-formed XML element name.

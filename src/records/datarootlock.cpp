@@ -1,27 +1,13 @@
 #include "records/datarootlock.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QLockFile>
+#include <QSysInfo>
 
-#include <map>
-#include <memory>
+#include <unistd.h>
 
 namespace
 {
-
-struct Holder {
-    std::unique_ptr<QLockFile> file;
-    int users = 0;
-};
-
-// The locks this process holds, by root. Destroyed when the process exits,
-// also by exit() from a start-up refusal, which removes their files.
-std::map<QString, Holder>& heldRoots()
-{
-    static std::map<QString, Holder> roots;
-    return roots;
-}
 
 // Two spellings of one folder share one lock.
 QString keyOf(const QString& root)
@@ -31,37 +17,20 @@ QString keyOf(const QString& root)
     return canonical.isEmpty() ? QDir::cleanPath(dir.absolutePath()) : canonical;
 }
 
-} // namespace
-
-DataRootLock::DataRootLock(const QString& root) : m_key(keyOf(root))
+// Only for a person who looks at the file: what holds the root is the
+// flock, never these lines.
+QByteArray holderLines()
 {
-    std::map<QString, Holder>& roots = heldRoots();
-    auto found = roots.find(m_key);
-    if (found == roots.end()) {
-        auto file = std::make_unique<QLockFile>(m_key + QLatin1Char('/') + fileName());
-        // Held for as long as the program runs, so never stale by age: only
-        // a lock whose process is gone is taken over.
-        file->setStaleLockTime(0);
-        if (!file->tryLock(0)) {
-            m_elsewhere = file->error() == QLockFile::LockFailedError;
-            return;
-        }
-        // Like every file of the program, its owner's alone.
-        QFile::setPermissions(file->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        found = roots.emplace(m_key, Holder{std::move(file), 0}).first;
-    }
-    ++found->second.users;
-    m_held = true;
+    return QByteArray::number(qint64(::getpid())) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
-DataRootLock::~DataRootLock()
+} // namespace
+
+DataRootLock::DataRootLock(const QString& root)
+    : m_lock(keyOf(root) + QLatin1Char('/') + fileName(), std::chrono::milliseconds(0), FileLock::OnRelease::RemoveFile,
+             holderLines())
 {
-    if (!m_held)
-        return;
-    std::map<QString, Holder>& roots = heldRoots();
-    const auto found = roots.find(m_key);
-    if (found != roots.end() && --found->second.users == 0)
-        roots.erase(found);
 }
 
 QString DataRootLock::fileName()

@@ -1,37 +1,38 @@
 #ifndef DOVID_DATAROOTLOCK_H
 #define DOVID_DATAROOTLOCK_H
 
+#include "records/filelock.h"
+
 #include <QString>
 
 // Keeps a data root to one program at a time. Every save rewrites a whole
 // file from what that program holds in memory, so a second program on the
 // same root would drop whatever the first one saved in the meantime.
 //
-// The first object on a root takes the lock file ".lock" in it; further
-// objects of the same program share that lock, and it goes with the last of
-// them, or when the process exits. A lock left by a process that is gone is
-// taken over. No user can be called ".lock": a user name must begin with a
-// letter, "_" or a blank.
+// The first object on a root takes the lock file ".lock" in it and holds an
+// flock on it; further objects of the same program share that lock, and it
+// goes with the last of them, or when the process exits. A root is held
+// while a running process holds that flock, whatever the file says: a lock
+// file that no process holds (left by a killed program, emptied by a power
+// loss, written by another program or host) is taken over. No user can be
+// called ".lock": a user name must begin with a letter, "_" or a blank.
 class DataRootLock
 {
 public:
     // `root` is the data root path, with or without its final "/".
     explicit DataRootLock(const QString& root);
-    ~DataRootLock();
     DataRootLock(const DataRootLock&) = delete;
     DataRootLock& operator=(const DataRootLock&) = delete;
 
     // Another program that is still running holds the root. When the lock
     // file cannot be made at all (a root that is gone or read-only), no
     // other program is known to hold it, and this is false.
-    bool heldElsewhere() const { return m_elsewhere; }
+    bool heldElsewhere() const { return m_lock.heldElsewhere(); }
 
     static QString fileName();
 
 private:
-    QString m_key;
-    bool m_held = false;
-    bool m_elsewhere = false;
+    FileLock m_lock;
 };
 
 #endif

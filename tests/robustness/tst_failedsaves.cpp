@@ -339,6 +339,8 @@ QMap<QString, Factory> factories()
     all.insert(QStringLiteral("password change"), [](const QString& folder) {
         const QString file = folder + ".nurvopass";
         TestFiles::write(file, TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass")));
+        // The lock file beside it is there from the first use on.
+        PassMan(file).load();
         return SavePath{file,
                         [file] {
                             PassMan passwords(file);

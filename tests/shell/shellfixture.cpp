@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include "passman.h"
@@ -22,6 +23,7 @@
 #include "records/xsurgery.h"
 #include "records/xsymptom.h"
 #include "records/xvaccine.h"
+#include "fileutil.h"
 #include "search-engine/engine.h"
 #include "testhome.h"
 
@@ -134,6 +136,25 @@ QString addUpcoming(const QString& root, const QString& user, const QString& fil
     map.insert(date, folder + fileName);
     map.save();
     return folder + fileName;
+}
+
+QStringList snapshot(const QString& folder)
+{
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        lines << path + QStringLiteral(" %1 %2 %3 %4 ")
+                            .arg(TestFiles::mode(path))
+                            .arg(info.size())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(info.metadataChangeTime().toMSecsSinceEpoch())
+                     + QString::fromLatin1(TestFiles::read(path).toHex());
+    }
+    lines.sort();
+    return lines;
 }
 
 } // namespace ShellFixture

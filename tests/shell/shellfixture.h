@@ -23,6 +23,9 @@ QString addItem(const QString& root, const QString& user, int kind, const QStrin
 QString addUpcoming(const QString& root, const QString& user, const QString& fileName, const QString& doctor,
                     QDate date);
 QString passwordFile();
+// Every file and folder below `folder` with its mode, size, times and bytes,
+// one line each, sorted.
+QStringList snapshot(const QString& folder);
 // The environment for a child process of a test: this one's, with the leak
 // checker told about what libraries keep until the process ends.
 QProcessEnvironment childEnvironment();

@@ -45,7 +45,7 @@ private slots:
     void firstStartAsksRootAndUser();
     void storedRootForms_data();
     void storedRootForms();
-    void emptyUserListRemovesPasswordFile();
+    void emptyUserListKeepsOtherPasswords();
 
     void searchMergesRepeatedHits_data();
     void searchMergesRepeatedHits();
@@ -443,27 +443,26 @@ void TestMainWidget::storedRootForms()
     QCOMPARE(window.engine->filter(), quint8(0));
 }
 
-void TestMainWidget::emptyUserListRemovesPasswordFile()
+// A data root that lists no user is no reason to drop the passwords of the
+// users of other data roots, which share the password file.
+void TestMainWidget::emptyUserListKeepsOtherPasswords()
 {
     TestHome home;
     const QString root = home.dataRoot();
-    addUser(root, "gone", "pw");
-    Config(root).removeUser("gone");
-    QVERIFY(QFile::exists(ShellFixture::passwordFile()));
+    addUser(home.path("other/"), "dave", "dpw");
+    QVERIFY(QDir().mkpath(root));
+    QCOMPARE(Config(root).userList(), QStringList());
     QVERIFY(ShellFixture::writeConfigFile(root));
 
-    bool passwordFileThere = true;
     ModalScript script;
-    script.then(ModalScript::noteExists(ShellFixture::passwordFile(), &passwordFileThere,
-                                        ModalScript::createUser("carol", "cpw")));
+    script.then(ModalScript::createUser("carol", "cpw"));
     MainWidget window;
     QCOMPARE(script.seen, QStringList{"NewUserDialog | Add New User"});
-    QVERIFY(!passwordFileThere);
     QCOMPARE(window.currentUser, QStringLiteral("carol"));
     PassMan passwords(ShellFixture::passwordFile());
     passwords.load();
     QVERIFY(passwords.checkPassword("carol", "cpw"));
-    QVERIFY(!passwords.checkPassword("gone", "pw"));
+    QVERIFY(passwords.checkPassword("dave", "dpw"));
 }
 
 void TestMainWidget::searchMergesRepeatedHits_data()
@@ -1034,12 +1033,14 @@ void TestMainWidget::deleteLastUser()
     TestHome home;
     const QString root = home.dataRoot();
     addUser(root, "alice", "apw");
+    // A user of another data root, whose password is in the same file.
+    addUser(home.path("other/"), "dave", "dpw");
     QVERIFY(ShellFixture::writeConfigFile(root));
     ModalScript start;
     start.chooseAndLogIn("alice", "apw");
     MainWidget window;
 
-    bool passwordFileThere = true;
+    bool passwordFileThere = false;
     ModalScript script;
     answerDeletion(script, "alice", "apw", true)
         .then(ModalScript::noteExists(ShellFixture::passwordFile(), &passwordFileThere,
@@ -1048,9 +1049,14 @@ void TestMainWidget::deleteLastUser()
     QVERIFY(script.done());
     QVERIFY(script.unexpected.isEmpty());
     QCOMPARE(script.seen.at(5), QStringLiteral("NewUserDialog | Add New User"));
-    QVERIFY(!passwordFileThere);
+    QVERIFY(passwordFileThere);
     QVERIFY(!QFileInfo::exists(root + "alice"));
     QCOMPARE(window.currentUser, QStringLiteral("carol"));
+    PassMan passwords(ShellFixture::passwordFile());
+    passwords.load();
+    QVERIFY(!passwords.checkPassword("alice", "apw"));
+    QVERIFY(passwords.checkPassword("dave", "dpw"));
+    QVERIFY(passwords.checkPassword("carol", "cpw"));
     QCOMPARE(window.userDir->absolutePath(), root + "carol");
     QVERIFY(window.loggedIn);
 }

@@ -1,5 +1,6 @@
 // The main window's dialogs as the user meets them: linking a hit to a
-// disease, restricting the search to some kinds, and the about page.
+// disease, restricting the search to some kinds, the about page, and the
+// deletion of a user when the files do not let it through.
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,9 @@
 #include "fileutil.h"
 #include "mainwidget.h"
 #include "modalscript.h"
+#include "noreadbypass.h"
+#include "passman.h"
+#include "records/config.h"
 #include "search-engine/engine.h"
 #include "search-engine/widgets/itembutton.h"
 #include "search-engine/widgets/itemlist.h"
@@ -38,6 +42,9 @@ private slots:
     void linkedDiseaseShowsOnNextSearch();
     void refusedLinkLeavesIndex();
     void aboutBuildsNewDialogEachTime();
+    void refusedDeletionKeepsTheUser_data();
+    void refusedDeletionKeepsTheUser();
+    void deletionKeepsOtherPasswords();
 };
 
 namespace {
@@ -174,6 +181,43 @@ ModalScript::Step typeName(const QString& name)
         w->findChild<QLineEdit*>()->setText(name);
         clickIn(w, "Add");
     };
+}
+
+// alice ("apw") and bob ("bpw") on the data root, carol ("cpw") on a second
+// root of the same home, which shares the password file; alice is chosen.
+std::unique_ptr<MainWidget> startWithTwoRoots(TestHome& home)
+{
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "alice", "apw");
+    ShellFixture::addUser(root, "bob", "bpw");
+    ShellFixture::addUser(home.path("other/"), "carol", "cpw");
+    addItem(root, "bob", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    if (!ShellFixture::writeConfigFile(root))
+        return nullptr;
+    ModalScript script;
+    script.chooseAndLogIn("alice", "apw");
+    return std::make_unique<MainWidget>();
+}
+
+void trigger(MainWidget& window, const QString& text)
+{
+    for (QAction* action : window.findChild<QMenuBar*>()->actions()) {
+        if (action->text() == text)
+            action->trigger();
+    }
+}
+
+// The users whose passwords still hold, of alice, bob and carol.
+QStringList passwordsHolding()
+{
+    PassMan passwords(PassMan::defaultPath());
+    passwords.load();
+    QStringList holding;
+    for (const auto& [user, password] : {std::pair<QString, QString>{"alice", "apw"}, {"bob", "bpw"}, {"carol", "cpw"}}) {
+        if (passwords.checkPassword(user, password))
+            holding << user;
+    }
+    return holding;
 }
 
 } // namespace
@@ -322,6 +366,112 @@ void TestMainWindowDialogs::aboutBuildsNewDialogEachTime()
     for (AboutDialog* dialog : both)
         QVERIFY(dialog->isHidden());
     QCOMPARE(script.seen, (QStringList{"AboutDialog | About deDOZUR", "AboutDialog | About deDOZUR"}));
+}
+
+// Something that the deletion of bob needs goes wrong after he was chosen,
+// just before the question is answered: bob stays whole, with his entry
+// and his password, and the warning names what failed.
+void TestMainWindowDialogs::refusedDeletionKeepsTheUser_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    const QString unread = "The user \"bob\" was not deleted: the file \"<root>config.xml\" cannot be read. Nothing was "
+                           "removed.";
+    QTest::newRow("damaged config.xml") << "damaged" << unread;
+    QTest::newRow("config.xml without read permission") << "unreadable" << unread;
+    QTest::newRow("bob no longer listed")
+        << "unlisted"
+        << "The user \"bob\" was not deleted: the file \"<root>config.xml\" does not list this user. Nothing was "
+           "removed.";
+    QTest::newRow("data root cannot be written")
+        << "read-only root"
+        << "The user \"bob\" was not deleted: the file \"<root>config.xml\" cannot be changed. Nothing was removed.";
+    QTest::newRow("a file in bob's folder cannot go")
+        << "stuck file"
+        << "The folder \"<root>bob\" could not be removed completely, so the user \"bob\" was not deleted: the user "
+           "stays listed and keeps the password. What could not be removed is still in the folder.";
+}
+
+void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    TestHome home;
+    const QString root = home.dataRoot();
+    auto window = startWithTwoRoots(home);
+    QVERIFY(window);
+    message.replace("<root>", root);
+    const QString config = root + "config.xml";
+    if (fault == "stuck file") {
+        QVERIFY(TestFiles::write(root + "bob/sub/report.jpg", "picture"));
+        QVERIFY(QFile::setPermissions(root + "bob/sub", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+
+    QStringList before;
+    QByteArray configBefore;
+    std::unique_ptr<NoReadBypass> modesHold;
+    const auto breakThenYes = [&](QWidget* question) {
+        if (fault == "damaged")
+            TestFiles::write(config, TestFiles::read(config).left(40));
+        else if (fault == "unreadable")
+            QFile::setPermissions(config, QFileDevice::WriteOwner);
+        else if (fault == "unlisted")
+            Config(root).removeUser("bob");
+        else if (fault == "read-only root")
+            QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        before = ShellFixture::snapshot(home.home());
+        configBefore = TestFiles::read(config);
+        // As for any account but root, the modes hold.
+        modesHold = std::make_unique<NoReadBypass>();
+        ModalScript::press(QMessageBox::Yes)(question);
+    };
+    ModalScript script;
+    script.then(ModalScript::chooseUser("bob"))
+        .then(ModalScript::login("bpw"))
+        .then(ModalScript::accept())
+        .then(breakThenYes)
+        .then(ModalScript::press(QMessageBox::Ok));
+    trigger(*window, "Delete User");
+    QVERIFY(modesHold && modesHold->isValid());
+    modesHold.reset();
+    QVERIFY(script.done());
+    QVERIFY(script.unexpected.isEmpty());
+    QCOMPARE(script.seen.last(), "QMessageBox | My DOVID | " + message);
+
+    if (fault == "stuck file") {
+        // What could go is gone; what is left is still bob's, and so are his
+        // entry and his password.
+        QCOMPARE(TestFiles::read(root + "bob/sub/report.jpg"), QByteArray("picture"));
+        QCOMPARE(TestFiles::read(config), configBefore);
+        QCOMPARE(Config(root).userList(), (QStringList{"alice", "bob"}));
+    } else {
+        QCOMPARE(ShellFixture::snapshot(home.home()), before);
+    }
+    QCOMPARE(passwordsHolding(), (QStringList{"alice", "bob", "carol"}));
+    QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- alice"));
+    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A deletion takes its user's password and no other, of this data root or
+// of another one.
+void TestMainWindowDialogs::deletionKeepsOtherPasswords()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    auto window = startWithTwoRoots(home);
+    QVERIFY(window);
+    ModalScript script;
+    script.then(ModalScript::chooseUser("bob"))
+        .then(ModalScript::login("bpw"))
+        .then(ModalScript::accept())
+        .then(ModalScript::press(QMessageBox::Yes))
+        .then(ModalScript::press(QMessageBox::Ok));
+    trigger(*window, "Delete User");
+    QVERIFY(script.done());
+    QCOMPARE(script.seen.last(), QStringLiteral("QMessageBox | My DOVID | User was deleted successfully."));
+    QVERIFY(!QFileInfo::exists(root + "bob"));
+    QCOMPARE(Config(root).userList(), QStringList{"alice"});
+    QCOMPARE(passwordsHolding(), (QStringList{"alice", "carol"}));
 }
 
 QTEST_MAIN(TestMainWindowDialogs)

@@ -1,14 +1,17 @@
 #include <QAction>
 #include <QApplication>
-#include <QDirIterator>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
 
+#include <QSysInfo>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 #include "configdialog.h"
 #include "fileutil.h"
@@ -35,6 +38,9 @@ private slots:
     void selfDeletedOthersWithoutFolder();
     void secondStartOnLockedRoot();
     void staleLockTakenOver();
+    void lockFileWithoutHolder_data();
+    void lockFileWithoutHolder();
+    void lockHeldByRunningChild();
 
 private:
     static QStringList runChild(const QString& road, int* status, int timeout = 60000);
@@ -51,6 +57,7 @@ const char* const damagedConfigXml = "damaged config.xml";
 const char* const unreadableConfigXml = "unreadable config.xml";
 const char* const newUser = "new user";
 const char* const holdLockAndDie = "hold the lock and die";
+const char* const holdLockAndWait = "hold the lock and wait";
 const char* const deleteLast = "delete last user";
 const char* const deleteSelfOthersWithoutFolder = "delete self, others without folder";
 
@@ -105,6 +112,13 @@ int runChildRoad(const QString& road)
         // Gone without a word, as a killed program is: nothing is cleaned up.
         std::_Exit(0);
     }
+    if (road == QLatin1String(holdLockAndWait)) {
+        const DataRootLock lock(QDir::homePath() + "/root/");
+        report(lock.heldElsewhere() ? "held elsewhere" : "locked");
+        // Until the test ends this process.
+        std::getchar();
+        return 0;
+    }
     if (road == QLatin1String(newUser)) {
         ModalScript script;
         script.then(ModalScript::createUser("carol", "cpw"));
@@ -156,24 +170,20 @@ int runChildRoad(const QString& road)
     return 0;
 }
 
-// Every file and folder below `folder` with its mode, size, times and bytes.
-QStringList snapshot(const QString& folder)
+// The refusal of a start on a root that a running program holds; it names
+// the lock file, so that a person knows what to look at.
+QString lockedRootMessage(const QString& root)
 {
-    QStringList lines;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        lines << path + QStringLiteral(" %1 %2 %3 %4 ")
-                            .arg(TestFiles::mode(path))
-                            .arg(info.size())
-                            .arg(info.lastModified().toMSecsSinceEpoch())
-                            .arg(info.metadataChangeTime().toMSecsSinceEpoch())
-                     + QString::fromLatin1(TestFiles::read(path).toHex());
-    }
-    lines.sort();
-    return lines;
+    return "QMessageBox | My Dovid | Another copy of the application is using the data root \"" + root
+        + "\": a running program holds its lock file \"" + root + ".lock\". Only one at a time may use it, so that "
+        + "neither undoes what the other saves. The application will now close.";
+}
+
+void startChild(QProcess& child, const QString& road)
+{
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessEnvironment(ShellFixture::childEnvironment());
+    child.start(QCoreApplication::applicationFilePath(), {"--child", road});
 }
 
 } // namespace
@@ -181,9 +191,7 @@ QStringList snapshot(const QString& folder)
 QStringList TestStartup::runChild(const QString& road, int* status, int timeout)
 {
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.setProcessEnvironment(ShellFixture::childEnvironment());
-    child.start(QCoreApplication::applicationFilePath(), {"--child", road});
+    startChild(child, road);
     if (!child.waitForFinished(timeout)) {
         child.kill();
         child.waitForFinished();
@@ -206,7 +214,7 @@ void TestStartup::refusals_data()
                                               "QMessageBox | My Dovid | You must create a new user in order to "
                                               "proceed. The application will now close"};
     QTest::newRow(noUsers) << noUsers << 2
-                           << QStringList{"NewUserDialog | Add New User", "password file: no",
+                           << QStringList{"NewUserDialog | Add New User", "password file: yes",
                                           "QMessageBox | My Dovid | You must create a new user in order to proceed. "
                                           "The application will now close."};
     QTest::newRow(noChoice) << noChoice << 3
@@ -280,6 +288,9 @@ void TestStartup::refusals()
     QVERIFY(!QFile::exists(root + DataRootLock::fileName()));
     if (road == QLatin1String(noRoot))
         QVERIFY(!QFile::exists(ConfigDialog::configFilePath()));
+    // The passwords of other data roots' users stay.
+    if (road == QLatin1String(noUsers))
+        QCOMPARE(TestFiles::read(ShellFixture::passwordFile()), QByteArray(4, '\0'));
 }
 
 void TestStartup::lastUserDeletedAndNoNewUser()
@@ -287,16 +298,22 @@ void TestStartup::lastUserDeletedAndNoNewUser()
     TestHome home;
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "alice", "apw");
+    // A user of another data root, whose password is in the same file.
+    ShellFixture::addUser(home.path("other/"), "dave", "dpw");
     QVERIFY(ShellFixture::writeConfigFile(root));
 
     int exitStatus = 0;
     const QStringList lines = runChild(deleteLast, &exitStatus);
-    QCOMPARE(lines, (QStringList{"started as My DOVID -- alice", "NewUserDialog | Add New User", "password file: no",
+    QCOMPARE(lines, (QStringList{"started as My DOVID -- alice", "NewUserDialog | Add New User", "password file: yes",
                                  "QMessageBox | My DOVID | You must create a new user in order to proceed. The "
                                  "application will now close"}));
     QCOMPARE(exitStatus, 2);
     QVERIFY(!QFile::exists(root + "alice"));
     QCOMPARE(Config(root).userList(), QStringList());
+    PassMan passwords(ShellFixture::passwordFile());
+    passwords.load();
+    QVERIFY(!passwords.checkPassword("alice", "apw"));
+    QVERIFY(passwords.checkPassword("dave", "dpw"));
 }
 
 // The user list refuses a user without a folder; with only such users left
@@ -337,15 +354,13 @@ void TestStartup::secondStartOnLockedRoot()
     QVERIFY(!running.heldElsewhere());
     QVERIFY(QFile::exists(root + ".lock"));
     QCOMPARE(TestFiles::mode(root + ".lock"), 0600);
-    const QStringList before = snapshot(home.home());
+    const QStringList before = ShellFixture::snapshot(home.home());
 
     int exitStatus = 0;
     const QStringList lines = runChild(noChoice, &exitStatus);
-    QCOMPARE(lines, QStringList{"QMessageBox | My Dovid | Another copy of the application is using the data root \""
-                                + root + "\". Only one at a time may use it, so that neither undoes what the other "
-                                         "saves. The application will now close."});
+    QCOMPARE(lines, QStringList{lockedRootMessage(root)});
     QCOMPARE(exitStatus, 4);
-    QCOMPARE(snapshot(home.home()), before);
+    QCOMPARE(ShellFixture::snapshot(home.home()), before);
 }
 
 // A program that was killed leaves its lock; the next start takes it over,
@@ -364,6 +379,77 @@ void TestStartup::staleLockTakenOver()
     QCOMPARE(exitStatus, 0);
     QCOMPARE(Config(root).userList(), QStringList{"carol"});
     QVERIFY(!QFile::exists(root + ".lock"));
+}
+
+// A lock file that no running process holds is no lock, whatever it holds:
+// a power loss between its creation and its first write leaves it empty.
+// One that cannot even be made is no other program either.
+void TestStartup::lockFileWithoutHolder_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("foreign content") << QByteArray("not written by this program\n") << true;
+    QTest::newRow("another host's") << QByteArray("4242\nMy Dovid\nanother-host.example\n") << true;
+    QTest::newRow("naming a running process")
+        << (QByteArray::number(qint64(::getppid())) + "\nMy Dovid\n" + QSysInfo::machineHostName().toUtf8() + "\n")
+        << true;
+    QTest::newRow("data root that does not exist") << QByteArray() << false;
+}
+
+void TestStartup::lockFileWithoutHolder()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
+    TestHome home;
+    const QString root = folder ? home.dataRoot() : home.path("missing/");
+    const QString lockFile = root + DataRootLock::fileName();
+    if (folder)
+        QVERIFY(TestFiles::write(lockFile, content));
+    {
+        const DataRootLock lock(root);
+        QVERIFY(!lock.heldElsewhere());
+        QCOMPARE(QFile::exists(lockFile), folder);
+        if (folder) {
+            QCOMPARE(TestFiles::mode(lockFile), 0600);
+            // Now this process's, as a person reading it can see.
+            QVERIFY(TestFiles::read(lockFile).startsWith(QByteArray::number(qint64(::getpid())) + "\n"));
+        }
+    }
+    QVERIFY(!QFile::exists(lockFile));
+    if (!folder)
+        QVERIFY(!QFileInfo::exists(root));
+}
+
+// A program that runs keeps its root, also from a start in another process,
+// until it is gone.
+void TestStartup::lockHeldByRunningChild()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "alice", "apw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+    QProcess holder;
+    startChild(holder, holdLockAndWait);
+    QVERIFY(holder.waitForStarted());
+    const qint64 pid = holder.processId();
+    QVERIFY(pid > 0);
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    {
+        const DataRootLock here(root);
+        QVERIFY(here.heldElsewhere());
+    }
+    QVERIFY(QFile::exists(root + ".lock"));
+    int exitStatus = 0;
+    QCOMPARE(runChild(noChoice, &exitStatus), QStringList{lockedRootMessage(root)});
+    QCOMPARE(exitStatus, 4);
+
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QVERIFY(holder.waitForFinished(30000));
+    const DataRootLock here(root);
+    QVERIFY(!here.heldElsewhere());
 }
 
 int main(int argc, char** argv)

@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -25,6 +29,22 @@ QByteArray bobAndAlice()
 void storeBobAndAlice()
 {
     QVERIFY(TestFiles::write(PassMan::defaultPath(), bobAndAlice()));
+}
+
+// A program that changes the password file `count` times, each change a
+// load, a new entry `prefix` + N and a save, as every caller makes one.
+int runWriter(const QString& path, const QString& prefix, int count)
+{
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        PassMan pass(path);
+        pass.load();
+        pass.addUser(prefix + QString::number(i), QStringLiteral("pw"));
+        if (!pass.save())
+            ++failed;
+    }
+    std::printf("%d failed\n", failed);
+    return 0;
 }
 
 } // namespace
@@ -54,6 +74,7 @@ private slots:
     void unopenableFileLeavesMapAlone();
     void failedSaveKeepsOldFile();
     void savedFileIsPrivate();
+    void concurrentChangesAllKept();
 };
 
 // Expected hashes computed outside the program, for user U and password P:
@@ -348,5 +369,47 @@ void TestPassMan::savedFileIsPrivate()
     QCOMPARE(QFileInfo(PassMan::defaultPath()).permissions() & all, owner);
 }
 
-QTEST_GUILESS_MAIN(TestPassMan)
+// Two programs on different data roots change the one password file at the
+// same time: each change reads, changes and saves it under the lock, so none
+// is saved over by the other.
+void TestPassMan::concurrentChangesAllKept()
+{
+    TestHome home;
+    storeBobAndAlice();
+    const int count = 400;
+    QProcess writers[2];
+    const QString prefixes[2] = {QStringLiteral("a"), QStringLiteral("b")};
+    for (int w = 0; w < 2; ++w) {
+        writers[w].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writers[w].start(QCoreApplication::applicationFilePath(),
+                         {"--writer", PassMan::defaultPath(), prefixes[w], QString::number(count)});
+    }
+    for (QProcess& writer : writers) {
+        QVERIFY(writer.waitForFinished(120000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer.readAllStandardOutput().trimmed(), QByteArray("0 failed"));
+    }
+
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    int kept = 0;
+    for (const QString& prefix : prefixes) {
+        for (int i = 0; i < count; ++i)
+            kept += pass.checkPassword(prefix + QString::number(i), "pw") ? 1 : 0;
+    }
+    QCOMPARE(kept, 2 * count);
+    QVERIFY(pass.checkPassword("bob", "secret"));
+    QVERIFY(pass.checkPassword("alice", "Pa55 w0rd"));
+    // The lock file beside it is as private as the file.
+    QCOMPARE(TestFiles::mode(PassMan::defaultPath() + ".lock"), 0600);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--writer") == 0)
+        return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    TestPassMan test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_passman.moc"

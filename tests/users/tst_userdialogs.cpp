@@ -4,6 +4,7 @@
 
 #include "dialogdriver.h"
 #include "fileutil.h"
+#include "noreadbypass.h"
 #include "testhome.h"
 
 #include <QDir>
@@ -167,7 +168,9 @@ private slots:
     void existingUser_data();
     void existingUser();
     void reusedFolderKeepsIndex();
-    void staleEntryGivesWayToNewPassword();
+    void nameWithPasswordEntryRefused_data();
+    void nameWithPasswordEntryRefused();
+    void failedPasswordSaveKeepsOtherEntries();
     void nameTakenByFile();
     void failedPasswordSaveTakesUserBack();
     void listLayoutAndOrder();
@@ -413,19 +416,105 @@ void TestUserDialogs::reusedFolderKeepsIndex()
     QCOMPARE(listedUsers(root), (QList<QPair<QString, QString>>{{"carol", root + "carol/"}}));
 }
 
-void TestUserDialogs::staleEntryGivesWayToNewPassword()
+// The password file is one for every data root of the home folder, keyed by
+// name alone: a name that has an entry there belongs to someone, and a new
+// user must not take over that password (and with it the record it opens).
+void TestUserDialogs::nameWithPasswordEntryRefused_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("a user of another data root") << "carol" << "n3w" << "cpw";
+    // Typing that user's password is no way in to that user's record.
+    QTest::newRow("with that user's password") << "carol" << "cpw" << "cpw";
+    QTest::newRow("an entry that no data root lists") << "bob" << "n3w" << "secret";
+}
+
+void TestUserDialogs::nameWithPasswordEntryRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, password);
     TestHome home;
-    // Bob has a hash in the password file but is no user of this data root.
-    QVERIFY(
-        TestFiles::write(PassMan::defaultPath(), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass"))));
-    QDir dir(home.dataRoot());
-    QCOMPARE(runNewUser(&dir, "bob", "n3w"), int(QDialog::Accepted));
+    const QString root = home.dataRoot();
+    QDir dir(root);
+    QCOMPARE(runNewUser(&dir, "alice", "apw"), int(QDialog::Accepted));
+    dir.setPath(root);
+    QCOMPARE(runNewUser(&dir, "dave", "dpw"), int(QDialog::Accepted));
+    QDir other(home.path("other"));
+    QVERIFY(QDir().mkpath(other.absolutePath()));
+    QCOMPARE(runNewUser(&other, "carol", "cpw"), int(QDialog::Accepted));
+    // bob's hash is in the file, though no data root lists him.
+    {
+        PassMan pass(PassMan::defaultPath());
+        pass.load();
+        pass.addUser("bob", "secret");
+        QVERIFY(pass.save());
+    }
+    const QStringList filesBefore = contents(home.home());
+    const QByteArray passBefore = TestFiles::read(PassMan::defaultPath());
+    const QByteArray configBefore = TestFiles::read(root + "config.xml");
+
+    dir.setPath(root);
+    Signalled seen;
+    QStringList errors;
+    checkRefused(runNewUser(&dir, name, typed, &seen, &errors), errors, seen, dir, root);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(errors.first(),
+             "There is already a user called \"" + name + "\" on this computer. Please choose another name.");
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), passBefore);
+    QCOMPARE(TestFiles::read(root + "config.xml"), configBefore);
+    QCOMPARE(contents(home.home()), filesBefore);
     PassMan pass(PassMan::defaultPath());
     pass.load();
-    QVERIFY(pass.checkPassword("bob", "n3w"));
-    QVERIFY(!pass.checkPassword("bob", "secret"));
-    QVERIFY(pass.checkPassword("alice", "Pa55 w0rd"));
+    QVERIFY(pass.checkPassword(name, password));
+    QVERIFY(pass.checkPassword("alice", "apw"));
+    QVERIFY(pass.checkPassword("dave", "dpw"));
+}
+
+// A password that cannot be stored takes the half-made user back and leaves
+// every other entry as it was.
+void TestUserDialogs::failedPasswordSaveKeepsOtherEntries()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    QDir dir(root);
+    QCOMPARE(runNewUser(&dir, "alice", "apw"), int(QDialog::Accepted));
+    QDir other(home.path("other"));
+    QVERIFY(QDir().mkpath(other.absolutePath()));
+    QCOMPARE(runNewUser(&other, "carol", "cpw"), int(QDialog::Accepted));
+    const QString configFolder = QFileInfo(PassMan::defaultPath()).absolutePath();
+    const QStringList rootBefore = contents(root);
+    const QByteArray passBefore = TestFiles::read(PassMan::defaultPath());
+    const QByteArray configBefore = TestFiles::read(root + "config.xml");
+    // No new file can be made beside the password file, so it cannot be
+    // replaced; the modes hold as for any account but root.
+    QVERIFY(QFile::setPermissions(configFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    dir.setPath(root);
+    Signalled seen;
+    QStringList errors;
+    int result = 0;
+    {
+        NoReadBypass modesHold;
+        QVERIFY(modesHold.isValid());
+        result = runNewUser(&dir, "bob", "bpw", &seen, &errors);
+    }
+    QVERIFY(QFile::setPermissions(configFolder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    checkRefused(result, errors, seen, dir, root);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(errors.first(), QStringLiteral("The password of the new user could not be stored."));
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), passBefore);
+    QCOMPARE(TestFiles::read(root + "config.xml"), configBefore);
+    QCOMPARE(contents(root), rootBefore);
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    QVERIFY(pass.checkPassword("alice", "apw"));
+    QVERIFY(pass.checkPassword("carol", "cpw"));
+    QVERIFY(!pass.contains("bob"));
 }
 
 void TestUserDialogs::nameTakenByFile()
