@@ -228,7 +228,7 @@ bool FileBatch::commit()
         } else if (!old[size_t(i)].existed) {
             done = true;
         } else {
-            done = ::unlink(QFile::encodeName(path).constData()) == 0;
+            done = ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
             if (done)
                 syncFolderOf(path);
         }

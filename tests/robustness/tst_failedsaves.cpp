@@ -4,6 +4,7 @@
 // caller must see the failure where it is told of it, and the same save must give
 // exactly the bytes of an undisturbed save once there is room again.
 
+#include "failingrename.h"
 #include "filesizelimit.h"
 #include "fileutil.h"
 #include "testhome.h"
@@ -525,6 +526,8 @@ private slots:
     void unreplaceableFileStays();
     void failedSaveOfSeveralFiles_data();
     void failedSaveOfSeveralFiles();
+    void failedReplacementIsPutBack_data();
+    void failedReplacementIsPutBack();
 };
 
 void TestFailedSaves::failedSaveKeepsOldFile_data()
@@ -651,6 +654,57 @@ void TestFailedSaves::failedSaveOfSeveralFiles()
             QVERIFY2(told.contains(folder + it.key()), qPrintable(it.key() + QStringLiteral(" changed: ") + told));
     }
     QCOMPARE(after.keys(), before.keys());
+}
+
+void TestFailedSaves::failedReplacementIsPutBack_data()
+{
+    // The save, the renames it is allowed onto each file before they fail,
+    // and the file that can then not be put back, if any.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariantMap>("allowed");
+    QTest::addColumn<QString>("unrestored");
+    QTest::newRow("deletion, the index") << "deletion" << QVariantMap{{"index", 0}} << "";
+    QTest::newRow("deletion, the index, then the appointment's put-back")
+        << "deletion" << QVariantMap{{"index", 0}, {"app1.xml", 1}} << "app1.xml";
+    QTest::newRow("item edit, the index, then the item's put-back")
+        << "item edit" << QVariantMap{{"index", 0}, {"dru1.xml", 1}} << "dru1.xml";
+    QTest::newRow("appointment edit, the list") << "appointment edit" << QVariantMap{{"appoint_list", 0}} << "";
+}
+
+// Every new file is written, and a rename fails part-way through putting
+// them in place: the files replaced already go back; one that cannot is
+// named to the user, and its old content is kept beside it.
+void TestFailedSaves::failedReplacementIsPutBack()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariantMap, allowed);
+    QFETCH(QString, unrestored);
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(QDir().mkpath(folder));
+    SeveralFiles attempt = severalFiles().value(path)(folder);
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder);
+    QMap<QString, int> renames;
+    for (auto it = allowed.cbegin(); it != allowed.cend(); ++it)
+        renames.insert(it.key(), it.value().toInt());
+    {
+        FailingRename failing(renames);
+        attempt.save();
+    }
+    const QString told = attempt.told();
+    QVERIFY(!told.isEmpty());
+    QMap<QString, QByteArray> after = TestFiles::tree(folder);
+    if (!unrestored.isEmpty()) {
+        const QString kept = unrestored + QStringLiteral(".dovid-old");
+        QVERIFY2(told.contains(folder + unrestored), qPrintable(told));
+        QVERIFY2(told.contains(folder + kept), qPrintable(told));
+        QCOMPARE(after.take(kept), before.value(unrestored));
+        QVERIFY(after.value(unrestored) != before.value(unrestored));
+        after.insert(unrestored, before.value(unrestored));
+    }
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 QTEST_MAIN(TestFailedSaves)
