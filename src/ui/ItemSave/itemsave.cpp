@@ -33,32 +33,32 @@ void refusePath(QWidget* form)
                                                 "for an item of this kind, or its \"config.xml\" cannot be used."));
 }
 
-void refuseWrite(QWidget* form, const FileBatch* unrestored)
+void refuseWrite(QWidget* form, const FileBatch* batch)
 {
     showError(form, unrestoredText(QCoreApplication::translate(
                                        "ItemSave", "The item was not saved: its file could not be written."),
-                                   unrestored));
+                                   batch));
 }
 
-void refuseIndex(QWidget* form, const FileBatch* unrestored)
+void refuseIndex(QWidget* form, const FileBatch* batch)
 {
     showError(form, unrestoredText(QCoreApplication::translate(
                                        "ItemSave", "The item was not saved: the keyword index could not be written."),
-                                   unrestored));
+                                   batch));
 }
 
-void refuseBackLink(QWidget* form, const FileBatch* unrestored)
+void refuseBackLink(QWidget* form, const FileBatch* batch)
 {
     showError(form, unrestoredText(QCoreApplication::translate("ItemSave", "The appointment was not saved: an item "
                                                                            "it links could not be written."),
-                                   unrestored));
+                                   batch));
 }
 
-void refuseAppointmentList(QWidget* form, const FileBatch* unrestored)
+void refuseAppointmentList(QWidget* form, const FileBatch* batch)
 {
     showError(form, unrestoredText(QCoreApplication::translate("ItemSave", "The appointment was not saved: "
                                                                            "\"appoint_list\" could not be written."),
-                                   unrestored));
+                                   batch));
 }
 
 QString unrestoredText(const QString& message, const FileBatch* batch)

@@ -27,14 +27,14 @@ bool refuseEmpty(QWidget* form, const QString& text, const QString& message);
 // Tells the user that the data root has no new file for the item.
 void refusePath(QWidget* form);
 
-// Tells the user that the item file could not be written. `unrestored`
-// names the files of a save of several files that could not be put back
-// (see unrestoredText()).
-void refuseWrite(QWidget* form, const FileBatch* unrestored = nullptr);
+// Tells the user that the item file could not be written. With `batch`,
+// the save of several files whose commit failed, the message names the files
+// it could not put back (see unrestoredText()).
+void refuseWrite(QWidget* form, const FileBatch* batch = nullptr);
 
 // Tells the user that the keyword index could not be saved, so the item was
 // not saved either.
-void refuseIndex(QWidget* form, const FileBatch* unrestored = nullptr);
+void refuseIndex(QWidget* form, const FileBatch* batch = nullptr);
 
 // `message`, followed by the names of the files that the failed commit of
 // `batch` could not put back as they were, with where each one's old
@@ -74,11 +74,11 @@ bool saveNewItem(QWidget* form, const QString& userFolder, IdGen::FileKind kind,
 
 // Tells the user that an item that the appointment links could not be
 // written, so the appointment was not saved either.
-void refuseBackLink(QWidget* form, const FileBatch* unrestored = nullptr);
+void refuseBackLink(QWidget* form, const FileBatch* batch = nullptr);
 
 // Tells the user that the appointment map "appoint_list" could not be
 // written, so the appointment was not saved either.
-void refuseAppointmentList(QWidget* form, const FileBatch* unrestored = nullptr);
+void refuseAppointmentList(QWidget* form, const FileBatch* batch = nullptr);
 
 // Tells the user that the item file could not be read, so that saving would
 // replace what it holds.
