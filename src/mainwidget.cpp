@@ -494,8 +494,9 @@ void MainWidget::performDelete(IndexItem item, ItemButton* obj)
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    if (!deleteItem(item)) {
-        QMessageBox::warning(this, QStringLiteral("My Dovid"), tr("The item could not be deleted."), QMessageBox::Ok);
+    QString failure;
+    if (!deleteItem(item, &failure)) {
+        QMessageBox::warning(this, QStringLiteral("My Dovid"), failure, QMessageBox::Ok);
         return;
     }
     QMessageBox::information(this, QStringLiteral("My Dovid"), tr("File was successfully deleted."),
@@ -800,10 +801,12 @@ QWidget* MainWidget::buildEditWindow(const IndexItem& item)
 }
 
 // The deletion of an item with its links and index entries; true when the
-// item is gone.
-bool MainWidget::deleteItem(const IndexItem& item)
+// item is gone, else `failure` says what to tell the user.
+bool MainWidget::deleteItem(const IndexItem& item, QString* failure)
 {
     DeleteWid deletion(userDir->absolutePath(), item);
+    if (!deletion.deleted())
+        *failure = deletion.message();
     return deletion.deleted();
 }
 

@@ -109,7 +109,7 @@ private:
     QWidget* buildAppointmentPanel(const QStringList& paths);
     QWidget* buildDisplayView(const QString& loc, ItemButton::ItemType type);
     QWidget* buildEditWindow(const IndexItem& item);
-    bool deleteItem(const IndexItem& item);
+    bool deleteItem(const IndexItem& item, QString* failure);
     void runLinkDiseaseDialog(const IndexItem& item);
     void runFilterDialog();
     QWidget* buildAddHub();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include "records/filebatch.h"
 #include "records/savefile.h"
 
 namespace
@@ -97,12 +98,17 @@ bool AppointmentMap::load()
     m_map.clear();
     m_damaged.clear();
     m_unreadable = false;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadable = file.exists();
-        return false;
+    QByteArray bytes;
+    if (const std::optional<QByteArray> staged = FileBatch::staged(m_path)) {
+        bytes = *staged;
+    } else {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_unreadable = file.exists();
+            return false;
+        }
+        bytes = file.readAll();
     }
-    const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return false;
     // Unlike Qt's map reader, the pairs read whole before a break stay: the
@@ -121,6 +127,21 @@ void AppointmentMap::insert(QDate date, const QString& file)
     m_map.insert(date, file);
 }
 
+bool AppointmentMap::move(const QString& file, QDate date)
+{
+    const QList<QDate> dates = m_map.keys(file);
+    if (dates.isEmpty() || (dates.size() == 1 && dates.first() == date))
+        return false;
+    for (auto it = m_map.begin(); it != m_map.end();) {
+        if (it.value() == file)
+            it = m_map.erase(it);
+        else
+            ++it;
+    }
+    m_map.insert(date, file);
+    return true;
+}
+
 bool AppointmentMap::save()
 {
     // A file that is there but could not be read may hold every pair; it is
@@ -129,7 +150,7 @@ bool AppointmentMap::save()
         return false;
     if (!m_damaged.isEmpty() && !keepDamagedCopy(m_path, m_damaged))
         return false;
-    if (!saveWholeFile(m_path, toBytes(m_map)))
+    if (!FileBatch::save(m_path, toBytes(m_map)))
         return false;
     m_damaged.clear();
     return true;

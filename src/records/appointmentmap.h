@@ -10,9 +10,9 @@
 
 // The user folder's appointment map, the file "appoint_list": appointment
 // dates to appointment file paths, one pair for every appointment ever
-// added. The start-up list of coming appointments reads it; only adding an
-// appointment writes it, so it may name files that are gone since and dates
-// that an edit has changed.
+// added. The list of coming appointments reads it; adding an appointment
+// writes its pair, and an edit that changes the date moves it. It may name
+// files that are gone since.
 //
 // The file is a version 12 big-endian stream: a quint32 count, then per pair
 // the quint32 Julian day (0 for a null date) and the path as a QString. The
@@ -37,12 +37,17 @@ public:
     const QMultiMap<QDate, QString>& map() const { return m_map; }
     // One more pair, placed before the pairs already held for that date.
     void insert(QDate date, const QString& file);
+    // Files `file` under `date` alone: every pair of it goes, and one pair
+    // of it is inserted for `date`. A file that the map does not hold stays
+    // out of it. True when the map changed.
+    bool move(const QString& file, QDate date);
     // Rewrites the file with the whole map. The bytes of a file that load()
     // could not take whole are first kept beside it as "appoint_list.damaged"
     // (see keepDamagedCopy()); when they cannot be kept, or the file could not
     // be opened, nothing is written.
     // True when the new file is in place; a failed save leaves the old file
-    // whole.
+    // whole. While a FileBatch is open the bytes go into it instead, and
+    // load() reads the batch's bytes of a map it changes.
     bool save();
 
     // The file's bytes for `map`.

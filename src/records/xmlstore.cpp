@@ -1,6 +1,6 @@
 #include "records/xmlstore.h"
 
-#include "records/savefile.h"
+#include "records/filebatch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +93,8 @@ namespace XmlStore
 
 bool load(const QString& path, QDomDocument& doc)
 {
+    if (const std::optional<QByteArray> staged = FileBatch::staged(path))
+        return parse(*staged, doc);
     QByteArray bytes;
     return readWhole(path, bytes) && parse(bytes, doc);
 }
@@ -118,7 +120,7 @@ bool parse(const QByteArray& bytes, QDomDocument& doc)
 bool save(const QString& path, const QDomDocument& doc)
 {
     QByteArray bytes;
-    return fileBytes(doc, bytes) && saveWholeFile(path, bytes);
+    return fileBytes(doc, bytes) && FileBatch::save(path, bytes);
 }
 
 bool fileBytes(const QDomDocument& doc, QByteArray& bytes)

@@ -16,13 +16,15 @@ namespace XmlStore
 {
 
 // Parses the file into `doc`; false, with `doc` untouched, when the file
-// cannot be opened or is not well-formed XML.
+// cannot be opened or is not well-formed XML. A file that the open
+// FileBatch changes is read as the batch holds it.
 bool load(const QString& path, QDomDocument& doc);
 // Parses `bytes` as load() parses a file's content, with the same limits.
 bool parse(const QByteArray& bytes, QDomDocument& doc);
 // Replaces the file with fileBytes(). The old file stays whole unless every
 // byte of the new one was written; false, writing nothing, when `doc` has
-// no form that reads back.
+// no form that reads back. While a FileBatch is open the bytes go into it
+// instead.
 bool save(const QString& path, const QDomDocument& doc);
 // The bytes save() writes for `doc`: `doc.toString(1)` less the characters
 // that XML cannot hold (see storable()), when that reads back as a

@@ -1,7 +1,9 @@
 #include "search-engine/engine.h"
 
+#include "records/filebatch.h"
 #include "records/savefile.h"
 
+#include <QBuffer>
 #include <QByteArrayView>
 #include <QFile>
 #include <QtEndian>
@@ -259,9 +261,16 @@ void Engine::load()
     m_damaged.clear();
     m_unreadable = false;
 
-    QFile file(m_path);
+    // A file that a save of several files has changed already reads as it
+    // will be.
+    const std::optional<QByteArray> staged = FileBatch::staged(m_path);
+    QBuffer stagedFile;
+    QFile storedFile(m_path);
+    QIODevice& file = staged ? static_cast<QIODevice&>(stagedFile) : storedFile;
+    if (staged)
+        stagedFile.setData(*staged);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        m_unreadable = file.exists();
+        m_unreadable = storedFile.exists();
         return;
     }
     if (file.size() == 0)
@@ -286,10 +295,24 @@ bool Engine::save()
         return false;
     if (!m_damaged.isEmpty() && !keepDamagedFile())
         return false;
-    SaveFile file(m_path);
-    if (!file.open())
-        return false;
+    if (FileBatch* batch = FileBatch::current()) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!write(buffer))
+            return false;
+        batch->write(m_path, bytes);
+    } else {
+        SaveFile file(m_path);
+        if (!file.open() || !write(file.device()) || !file.commit())
+            return false;
+    }
+    m_damaged.clear();
+    return true;
+}
 
+bool Engine::write(QIODevice& file) const
+{
     // The file is written from the last pair back to the first, so that
     // reading it with multi-insertion gives each key its entries back newest
     // first. Hash iterators only go forward, hence the list of pairs.
@@ -298,7 +321,7 @@ bool Engine::save()
     for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
         pairs.push_back(it);
 
-    IndexWriter writer(file.device());
+    IndexWriter writer(file);
     writer.number(quint32(pairs.size()));
     for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
         const IndexItem& entry = (*it).value();
@@ -311,10 +334,7 @@ bool Engine::save()
         if (writer.full() && !writer.flush())
             return false;
     }
-    if (!writer.flush() || !file.commit())
-        return false;
-    m_damaged.clear();
-    return true;
+    return writer.flush();
 }
 
 bool Engine::keepDamagedFile()

@@ -2,6 +2,7 @@
 #define DOVID_ENGINE_H
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QMultiHash>
 #include <QObject>
@@ -31,7 +32,9 @@ public:
     // that failed to load are first kept beside it as "index.damaged" (or
     // "index.damaged.N" when that name holds other bytes); when they cannot
     // be kept, or the last load could not open the file, nothing is written.
-    // True when the new file is in place.
+    // True when the new file is in place. While a FileBatch is open the
+    // bytes go into it instead, and load() reads the batch's bytes of a file
+    // it changes.
     bool save();
 
     // One more pair, even when an equal one is present already.
@@ -57,6 +60,8 @@ public:
 
 private:
     bool passes(const IndexItem& entry) const;
+    // The whole index in the file's form.
+    bool write(QIODevice& file) const;
     bool keepDamagedFile();
 
     QMultiHash<QString, IndexItem> m_index;

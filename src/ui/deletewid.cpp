@@ -1,11 +1,10 @@
 #include "ui/deletewid.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
 
 #include "records/appointment.h"
 #include "records/drug.h"
+#include "records/filebatch.h"
 #include "records/investigation.h"
 #include "records/linkeditem.h"
 #include "records/surgery.h"
@@ -22,40 +21,11 @@
 namespace
 {
 
-// The files that a deletion has rewritten so far, each with what it held
-// before, so that a deletion that cannot be finished can put them all back.
-class Rewrites
-{
-public:
-    // Runs `rewrite` on the file at `path`; false when it could not write it.
-    template <class Rewrite> bool apply(const QString& path, Rewrite rewrite)
-    {
-        const ItemSave::OldFile old = ItemSave::keepOldFile(path);
-        const LinkedItem::Outcome outcome = rewrite();
-        if (outcome == LinkedItem::Outcome::Changed)
-            m_files.append({path, old});
-        return outcome != LinkedItem::Outcome::NotWritten;
-    }
-
-    void written(const QString& path, const ItemSave::OldFile& old) { m_files.append({path, old}); }
-
-    // The last written first, so that a file rewritten twice ends with what
-    // it held before the first time.
-    void putBack() const
-    {
-        for (auto it = m_files.crbegin(); it != m_files.crend(); ++it)
-            ItemSave::putBack(it->first, it->second);
-    }
-
-private:
-    QList<QPair<QString, ItemSave::OldFile>> m_files;
-};
-
 // Takes the item at `item` out of every appointment in its back-links: each
 // of the appointment's links of that kind to the item goes, whatever its
 // dosage, date or duration; its other links stay.
 template <class Record, class ItemFile, class Link>
-bool unlinkFromAppointments(Rewrites& rewrites, const QString& item, QList<Link> (Appointment::*links)() const,
+bool unlinkFromAppointments(const QString& item, QList<Link> (Appointment::*links)() const,
                             void (Appointment::*remove)(const Link&))
 {
     Record record;
@@ -63,16 +33,15 @@ bool unlinkFromAppointments(Rewrites& rewrites, const QString& item, QList<Link>
     if (!file.read())
         return true;
     for (const QString& appointment : record.links()) {
-        const bool written = rewrites.apply(appointment, [&] {
-            return LinkedItem::update<Appointment, XAppointment>(appointment, [&](Appointment& linking) {
+        const LinkedItem::Outcome outcome =
+            LinkedItem::update<Appointment, XAppointment>(appointment, [&](Appointment& linking) {
                 const QList<Link> copy = (linking.*links)();
                 for (const Link& link : copy) {
                     if (link.file == item)
                         (linking.*remove)(link);
                 }
             });
-        });
-        if (!written)
+        if (outcome == LinkedItem::Outcome::NotWritten)
             return false;
     }
     return true;
@@ -81,11 +50,10 @@ bool unlinkFromAppointments(Rewrites& rewrites, const QString& item, QList<Link>
 // Removes `appointment` from the back-links of every item of `kind` that
 // `links` names.
 template <class Link>
-bool removeBackLinks(Rewrites& rewrites, LinkedItem::LinkedKind kind, const QList<Link>& links,
-                     const QString& appointment)
+bool removeBackLinks(LinkedItem::LinkedKind kind, const QList<Link>& links, const QString& appointment)
 {
     for (const Link& link : links) {
-        if (!rewrites.apply(link.file, [&] { return LinkedItem::unlinkAppointment(kind, link.file, appointment); }))
+        if (LinkedItem::unlinkAppointment(kind, link.file, appointment) == LinkedItem::Outcome::NotWritten)
             return false;
     }
     return true;
@@ -93,7 +61,7 @@ bool removeBackLinks(Rewrites& rewrites, LinkedItem::LinkedKind kind, const QLis
 
 // The link clean-up on the far side of the item; false when a linked file
 // could not be written.
-bool removeLinks(Rewrites& rewrites, const IndexItem& entry)
+bool removeLinks(const IndexItem& entry)
 {
     const QString path = entry.location();
     switch (entry.type()) {
@@ -102,21 +70,21 @@ bool removeLinks(Rewrites& rewrites, const IndexItem& entry)
         XAppointment file(&appointment, path);
         if (!file.read())
             return true;
-        return removeBackLinks(rewrites, LinkedItem::Symptom, appointment.symptoms(), path) &&
-               removeBackLinks(rewrites, LinkedItem::Investigation, appointment.investigations(), path) &&
-               removeBackLinks(rewrites, LinkedItem::Drug, appointment.drugs(), path) &&
-               removeBackLinks(rewrites, LinkedItem::Surgery, appointment.surgeries(), path);
+        return removeBackLinks(LinkedItem::Symptom, appointment.symptoms(), path) &&
+               removeBackLinks(LinkedItem::Investigation, appointment.investigations(), path) &&
+               removeBackLinks(LinkedItem::Drug, appointment.drugs(), path) &&
+               removeBackLinks(LinkedItem::Surgery, appointment.surgeries(), path);
     }
     case ItemButton::SymptomItem:
-        return unlinkFromAppointments<Symptom, XSymptom>(rewrites, path, &Appointment::symptoms,
+        return unlinkFromAppointments<Symptom, XSymptom>(path, &Appointment::symptoms,
                                                          &Appointment::removeSymptom);
     case ItemButton::DrugItem:
-        return unlinkFromAppointments<Drug, XDrug>(rewrites, path, &Appointment::drugs, &Appointment::removeDrug);
+        return unlinkFromAppointments<Drug, XDrug>(path, &Appointment::drugs, &Appointment::removeDrug);
     case ItemButton::InvestigationItem:
-        return unlinkFromAppointments<Investigation, XInvestigation>(rewrites, path, &Appointment::investigations,
+        return unlinkFromAppointments<Investigation, XInvestigation>(path, &Appointment::investigations,
                                                                      &Appointment::removeInvestigation);
     case ItemButton::SurgeryItem:
-        return unlinkFromAppointments<Surgery, XSurgery>(rewrites, path, &Appointment::surgeries,
+        return unlinkFromAppointments<Surgery, XSurgery>(path, &Appointment::surgeries,
                                                          &Appointment::removeSurgery);
     default:
         // Allergens, family histories and vaccines are never linked.
@@ -125,33 +93,25 @@ bool removeLinks(Rewrites& rewrites, const IndexItem& entry)
 }
 
 // Removes the entry's pairs from the index of `directory` and saves it.
-bool removeEntry(Rewrites& rewrites, const QString& directory, const IndexItem& entry)
+bool removeEntry(const QString& directory, const IndexItem& entry)
 {
-    const QString index = directory + QStringLiteral("index");
-    const ItemSave::OldFile old = ItemSave::keepOldFile(index);
     Engine engine(directory);
     engine.load();
     // By the file: the hit's entry may be older than a link made since.
     for (const auto& [key, stored] : engine.pairsOf(entry.location()))
         engine.removeItem(key, stored);
-    if (!engine.save())
-        return false;
-    rewrites.written(index, old);
-    return true;
-}
-
-bool removeFile(const QString& path)
-{
-    return QFile::remove(path) || !QFileInfo::exists(path);
+    return engine.save();
 }
 
 } // namespace
 
 DeleteWid::DeleteWid(QString folder, IndexItem entry, QObject* parent) : QObject(parent), folder(folder)
 {
-    Rewrites rewrites;
-    m_deleted = removeLinks(rewrites, entry) && removeEntry(rewrites, this->folder + QLatin1Char('/'), entry) &&
-                removeFile(entry.location());
+    FileBatch batch;
+    if (!removeLinks(entry) || !removeEntry(this->folder + QLatin1Char('/'), entry))
+        return;
+    batch.remove(entry.location());
+    m_deleted = batch.commit();
     if (!m_deleted)
-        rewrites.putBack();
+        m_message = ItemSave::unrestoredText(m_message, &batch);
 }

@@ -11,10 +11,11 @@
 // disappears from the appointments that link it), then its index entries,
 // then its file. Linked files that cannot be read, or that hold an item of
 // another kind than the link names, are left alone. The deletion is whole or
-// not at all: when a linked file or the index cannot be written, or the item
-// file cannot be removed, every file rewritten so far gets its old bytes
-// back, so that a failed deletion leaves the item, its links and its entries
-// as they were.
+// not at all: every file is written first and all are put in place together
+// (FileBatch), so that when a linked file or the index cannot be written, or
+// the item file cannot be removed, the item, its links and its entries stay
+// as they were. Should a file that was replaced already not go back (a
+// rename that fails part-way), message() names it.
 class DeleteWid : public QObject
 {
     Q_OBJECT
@@ -26,10 +27,14 @@ public:
 
     // True when the item's index entries and its file are gone.
     bool deleted() const { return m_deleted; }
+    // What to tell the user when the item is not deleted: that it could not
+    // be, and the files that could not be put back as they were, if any.
+    QString message() const { return m_message; }
 
 private:
     QString folder;
     bool m_deleted = false;
+    QString m_message = tr("The item could not be deleted.");
 };
 
 #endif

@@ -1,6 +1,6 @@
 // The appointment edit form and its link editor: what a save moves (the
-// back-links, the file, the index entry) and what it leaves (the map), the
-// editor's rows, and saves that fail part way.
+// back-links, the file, the index entry, the pair in the map), the editor's
+// rows, and saves that fail part way.
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -122,6 +122,26 @@ QList<IndexPair> filed(const Saved& saved, const QString& key)
     return found;
 }
 
+// "appoint_list" as its format describes it: a big-endian count, then per
+// pair the Julian day and the path's UTF-16 code units, big-endian, after
+// their byte count. `pairs` are in file order.
+QByteArray listBytes(const QList<QPair<QDate, QString>>& pairs)
+{
+    auto number = [](quint32 value) {
+        QByteArray bytes;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((value >> shift) & 0xff);
+        return bytes;
+    };
+    QByteArray bytes = number(quint32(pairs.size()));
+    for (const auto& pair : pairs) {
+        bytes += number(quint32(pair.first.toJulianDay())) + number(quint32(pair.second.size() * 2));
+        for (const QChar c : pair.second)
+            bytes += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xff));
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestEditAppointment : public QObject
@@ -132,6 +152,7 @@ private slots:
     void opensWithTheFile();
     void emptyNameRefused();
     void unchangedNameRefiledWithNewDate();
+    void changedDateMovesItInTheList();
     void renameMovesKeywordsOnly();
     void blankNameSavedUnderNoKeyword();
     void deletedLinkLosesBackLink();
@@ -183,7 +204,6 @@ void TestEditAppointment::unchangedNameRefiledWithNewDate()
 {
     TestHome home;
     const Saved saved(home.dataRoot());
-    const QByteArray map = TestFiles::read(saved.folder + "/appoint_list");
     QPointer<EditAppointmentWid> form = openForm(saved);
     field<QDateEdit>(form)->setDate(QDate(2011, 2, 14));
     QVERIFY(tap(form, "Save"));
@@ -198,8 +218,35 @@ void TestEditAppointment::unchangedNameRefiledWithNewDate()
         QCOMPARE(pairs[0].kind, quint8(0));
     }
     QCOMPARE(readAppointment(saved.path)->date(), QDate(2011, 2, 14));
-    // The map keeps the date the appointment was added with.
-    QCOMPARE(TestFiles::read(saved.folder + "/appoint_list"), map);
+    QCOMPARE(TestFiles::read(saved.folder + "/appoint_list"), listBytes({{QDate(2011, 2, 14), saved.path}}));
+}
+
+// The list of coming appointments follows a changed date: the appointment's
+// pair leaves the day it was added on and joins its new day after the
+// appointments already there; the other pairs stay as they were.
+void TestEditAppointment::changedDateMovesItInTheList()
+{
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    const QDate later = QDate::currentDate().addDays(40), tomorrow = QDate::currentDate().addDays(1);
+    const QString other = saved.folder + "/app7.xml", nextDay = saved.folder + "/app8.xml";
+    QVERIFY(TestFiles::write(saved.folder + "/appoint_list",
+                             listBytes({{later, saved.path}, {later, other}, {tomorrow, nextDay}})));
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    field<QDateEdit>(form)->setDate(tomorrow);
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QVERIFY(form.isNull());
+    QCOMPARE(TestFiles::read(saved.folder + "/appoint_list"),
+             listBytes({{later, other}, {tomorrow, nextDay}, {tomorrow, saved.path}}));
+
+    // Saved again on the same day, it stays filed there once.
+    form = openForm(saved);
+    nameLine(form)->setText("Ada Lovelace");
+    QVERIFY(tap(form, "Save"));
+    settle();
+    QCOMPARE(TestFiles::read(saved.folder + "/appoint_list"),
+             listBytes({{later, other}, {tomorrow, nextDay}, {tomorrow, saved.path}}));
 }
 
 void TestEditAppointment::renameMovesKeywordsOnly()

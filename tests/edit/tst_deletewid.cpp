@@ -346,10 +346,11 @@ namespace
 
 // Two appointments that both link one symptom (the first twice), one drug,
 // one investigation and one surgery, each of which holds both back-links;
-// every item filed in an index far larger than `limit`, and the files that
-// a deletion never touches. `big` names the one item file ("app2.xml" or
-// "inv1.xml") that is made larger than `limit`, or none.
-void writeLinkedFolder(const QString& folder, const QString& big, int limit)
+// every item filed in the index, and the files that a deletion never
+// touches. `big` names the one item file ("app2.xml" or "inv1.xml") that is
+// made larger than `limit`, or none; with `largeIndex` the index is far
+// larger than `limit` too.
+void writeLinkedFolder(const QString& folder, const QString& big, int limit, bool largeIndex)
 {
     const QString app1 = folder + "app1.xml", app2 = folder + "app2.xml", sym1 = folder + "sym1.xml";
     const QString dru1 = folder + "dru1.xml", inv1 = folder + "inv1.xml", sur1 = folder + "sur1.xml";
@@ -381,7 +382,7 @@ void writeLinkedFolder(const QString& folder, const QString& big, int limit)
     fileUnder(folder, IndexItem(entryDate, dru1, 3, ""), {"aspirin"});
     fileUnder(folder, IndexItem(entryDate, inv1, 4, ""), {"knee"});
     fileUnder(folder, IndexItem(entryDate, sur1, 5, ""), {"appendectomy"});
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; largeIndex && i < 100; ++i)
         fileUnder(folder, IndexItem(entryDate, folder + QString("sym%1.xml").arg(i + 10), 1, ""), {"filler"});
 }
 
@@ -403,19 +404,23 @@ void TestDeleteWid::failedSaveKeepsEveryFile_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("big");
+    QTest::addColumn<bool>("largeIndex");
     // The index is the file that cannot be written: the far sides have been
     // rewritten by then and must get their old bytes back.
-    QTest::newRow("appointment, index") << 0 << "app1.xml" << "";
-    QTest::newRow("symptom, index") << 1 << "sym1.xml" << "";
-    QTest::newRow("drug, index") << 3 << "dru1.xml" << "";
-    QTest::newRow("investigation, index") << 4 << "inv1.xml" << "";
-    QTest::newRow("surgery, index") << 5 << "sur1.xml" << "";
+    QTest::newRow("appointment, index") << 0 << "app1.xml" << "" << true;
+    QTest::newRow("symptom, index") << 1 << "sym1.xml" << "" << true;
+    QTest::newRow("drug, index") << 3 << "dru1.xml" << "" << true;
+    QTest::newRow("investigation, index") << 4 << "inv1.xml" << "" << true;
+    QTest::newRow("surgery, index") << 5 << "sur1.xml" << "" << true;
     // A linked file cannot be written after another one was: the symptom
     // comes before the investigation, the first appointment before the
     // second.
-    QTest::newRow("appointment, its investigation") << 0 << "app1.xml" << "inv1.xml";
-    QTest::newRow("drug, its second appointment") << 3 << "dru1.xml" << "app2.xml";
-    QTest::newRow("surgery, its second appointment") << 5 << "sur1.xml" << "app2.xml";
+    QTest::newRow("appointment, its investigation") << 0 << "app1.xml" << "inv1.xml" << true;
+    QTest::newRow("drug, its second appointment") << 3 << "dru1.xml" << "app2.xml" << true;
+    QTest::newRow("surgery, its second appointment") << 5 << "sur1.xml" << "app2.xml" << true;
+    // Only the second appointment is too large: the index that comes after
+    // it would fit, and must not be saved.
+    QTest::newRow("drug, its second appointment, index fits") << 3 << "dru1.xml" << "app2.xml" << false;
 }
 
 // The mend for a deletion reported as failed: whatever step cannot be
@@ -426,11 +431,15 @@ void TestDeleteWid::failedSaveKeepsEveryFile()
     QFETCH(int, type);
     QFETCH(QString, item);
     QFETCH(QString, big);
+    QFETCH(bool, largeIndex);
     const int limit = 2000;
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    writeLinkedFolder(folder, big, limit);
-    QVERIFY(TestFiles::read(folder + "index").size() > 2 * limit);
+    writeLinkedFolder(folder, big, limit, largeIndex);
+    if (largeIndex)
+        QVERIFY(TestFiles::read(folder + "index").size() > 2 * limit);
+    else
+        QVERIFY(TestFiles::read(folder + "index").size() < limit);
     const IndexItem entry(entryDate, folder + item, quint8(type), type == 1 ? "Flu" : "");
     const QMap<QString, QByteArray> before = TestFiles::tree(folder);
 

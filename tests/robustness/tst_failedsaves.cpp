@@ -4,6 +4,7 @@
 // caller must see the failure where it is told of it, and the same save must give
 // exactly the bytes of an undisturbed save once there is room again.
 
+#include "failingrename.h"
 #include "filesizelimit.h"
 #include "fileutil.h"
 #include "testhome.h"
@@ -22,15 +23,20 @@
 #include "search-engine/engine.h"
 #include "search-engine/indexfiling.h"
 #include "search-engine/xdisease.h"
+#include "records/appointment.h"
+#include "ui/Appointment/edit/editappointmentwid.h"
 #include "ui/Drug/edit/editdrugwid.h"
 #include "ui/deletewid.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QErrorMessage>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include <functional>
 #include <memory>
@@ -418,6 +424,81 @@ QMap<QString, Factory> factories()
     return all;
 }
 
+// A save of several files in which `shrunk` gets smaller, and a file that
+// it writes after `shrunk` is far larger. At a size limit between the old
+// and the new size of `shrunk` its new bytes fit and its old ones do not.
+struct SeveralFiles {
+    QString shrunk;
+    std::function<void()> save;
+    // What the user was told of the failed save.
+    std::function<QString()> told;
+};
+
+using SeveralFactory = std::function<SeveralFiles(const QString& folder)>;
+
+// The texts of the error windows over `form`.
+QString errorsOver(QWidget* form)
+{
+    QStringList texts;
+    for (QErrorMessage* message : form->findChildren<QErrorMessage*>())
+        texts << message->findChild<QTextEdit*>()->toPlainText();
+    return texts.join(QLatin1Char('\n'));
+}
+
+QMap<QString, SeveralFactory> severalFiles()
+{
+    QMap<QString, SeveralFactory> all;
+    // The drug's deletion rewrites its second appointment, which loses the
+    // drug's link, and then saves the index.
+    all.insert(QStringLiteral("deletion"), [](const QString& folder) {
+        const QString item = folder + QStringLiteral("dru1.xml");
+        const QString appointment = folder + QStringLiteral("app1.xml");
+        TestFiles::write(item, drugXml("Aspirin").replace("/u/app1.xml", appointment.toUtf8()));
+        TestFiles::write(appointment, prescribing("Dr " + QByteArray(2000, 'x'), item));
+        const IndexItem entry(QDate(2025, 3, 9), item, 3, QString());
+        fileLargeIndex(folder, entry);
+        auto message = std::make_shared<QString>();
+        return SeveralFiles{appointment,
+                            [folder, entry, message] {
+                                DeleteWid deletion(folder.chopped(1), entry);
+                                *message = deletion.deleted() ? QString() : deletion.message();
+                            },
+                            [message] { return *message; }};
+    });
+    // The drug's edit form gives it a shorter name, then moves its index
+    // entry.
+    all.insert(QStringLiteral("item edit"), [](const QString& folder) {
+        const QString item = folder + QStringLiteral("dru1.xml");
+        TestFiles::write(item, drugXml("Acetylsalicylic acid " + QByteArray(2000, 'x')));
+        const IndexItem entry(QDate(2025, 3, 9), item, 3, QString());
+        fileLargeIndex(folder, entry);
+        auto form = std::make_shared<EditDrugWid>(folder, entry);
+        form->show();
+        form->findChild<QLineEdit*>()->setText(QStringLiteral("Aspirin"));
+        return SeveralFiles{item, [form] { form->performSave(); }, [form] { return errorsOver(form.get()); }};
+    });
+    // The appointment's edit form gives it a shorter doctor's name and a new
+    // date: its file, its index entry and its pair in "appoint_list".
+    all.insert(QStringLiteral("appointment edit"), [](const QString& folder) {
+        const QString drug = folder + QStringLiteral("dru1.xml");
+        const QString appointment = folder + QStringLiteral("app1.xml");
+        TestFiles::write(drug, drugXml("Aspirin").replace("/u/app1.xml", appointment.toUtf8()));
+        TestFiles::write(appointment, prescribing("Dr " + QByteArray(2000, 'x'), drug));
+        const IndexItem entry(QDate(2024, 7, 15), appointment, 0, QString());
+        fileLargeIndex(folder, entry);
+        QMultiMap<QDate, QString> list;
+        list.insert(QDate(2024, 7, 15), appointment);
+        TestFiles::write(folder + QStringLiteral("appoint_list"), AppointmentMap::toBytes(list));
+        auto form = std::make_shared<EditAppointmentWid>(folder, entry);
+        form->show();
+        form->findChild<QLineEdit*>()->setText(QStringLiteral("Dr Who"));
+        form->findChild<QDateEdit*>()->setDate(QDate(2024, 8, 1));
+        return SeveralFiles{appointment, [form] { form->performSave(); },
+                            [form] { return errorsOver(form.get()); }};
+    });
+    return all;
+}
+
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -446,6 +527,10 @@ private slots:
     void failedSaveKeepsOldFile();
     void unreplaceableFileStays_data();
     void unreplaceableFileStays();
+    void failedSaveOfSeveralFiles_data();
+    void failedSaveOfSeveralFiles();
+    void failedReplacementIsPutBack_data();
+    void failedReplacementIsPutBack();
 };
 
 void TestFailedSaves::failedSaveKeepsOldFile_data()
@@ -526,6 +611,103 @@ void TestFailedSaves::unreplaceableFileStays()
     QCOMPARE(TestFiles::read(attempt.file + "/marker"), QByteArray("kept"));
     if (attempt.stopsAtFolder)
         QCOMPARE(withoutCopies(attempt, folder, old), before);
+}
+
+void TestFailedSaves::failedSaveOfSeveralFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString& path : severalFiles().keys())
+        QTest::newRow(qPrintable(path)) << path;
+}
+
+// A failure after a file of the same save was changed: what was changed
+// must not need more room to go back than its new bytes took. Either every
+// file is as it was, byte for byte, or the user is told which file is not.
+void TestFailedSaves::failedSaveOfSeveralFiles()
+{
+    QFETCH(QString, path);
+    const SeveralFactory factory = severalFiles().value(path);
+    TestHome home;
+    const QString folder = home.dataRoot();
+
+    qint64 oldSize = 0, newSize = 0;
+    {
+        QVERIFY(QDir().mkpath(folder));
+        SeveralFiles undisturbed = factory(folder);
+        oldSize = TestFiles::read(undisturbed.shrunk).size();
+        undisturbed.save();
+        newSize = TestFiles::read(undisturbed.shrunk).size();
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+    QVERIFY2(newSize > 0 && newSize < oldSize, qPrintable(QStringLiteral("%1 -> %2").arg(oldSize).arg(newSize)));
+
+    QVERIFY(QDir().mkpath(folder));
+    SeveralFiles attempt = factory(folder);
+    QVERIFY(TestFiles::read(folder + QStringLiteral("index")).size() > oldSize);
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder);
+    {
+        FileSizeLimit limit{rlim_t((oldSize + newSize) / 2)};
+        attempt.save();
+    }
+    const QString told = attempt.told();
+    QVERIFY(!told.isEmpty());
+    const QMap<QString, QByteArray> after = TestFiles::tree(folder);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) != it.value())
+            QVERIFY2(told.contains(folder + it.key()), qPrintable(it.key() + QStringLiteral(" changed: ") + told));
+    }
+    QCOMPARE(after.keys(), before.keys());
+}
+
+void TestFailedSaves::failedReplacementIsPutBack_data()
+{
+    // The save, the renames it is allowed onto each file before they fail,
+    // and the file that can then not be put back, if any.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariantMap>("allowed");
+    QTest::addColumn<QString>("unrestored");
+    QTest::newRow("deletion, the index") << "deletion" << QVariantMap{{"index", 0}} << "";
+    QTest::newRow("deletion, the index, then the appointment's put-back")
+        << "deletion" << QVariantMap{{"index", 0}, {"app1.xml", 1}} << "app1.xml";
+    QTest::newRow("item edit, the index, then the item's put-back")
+        << "item edit" << QVariantMap{{"index", 0}, {"dru1.xml", 1}} << "dru1.xml";
+    QTest::newRow("appointment edit, the list") << "appointment edit" << QVariantMap{{"appoint_list", 0}} << "";
+}
+
+// Every new file is written, and a rename fails part-way through putting
+// them in place: the files replaced already go back; one that cannot is
+// named to the user, and its old content is kept beside it.
+void TestFailedSaves::failedReplacementIsPutBack()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariantMap, allowed);
+    QFETCH(QString, unrestored);
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(QDir().mkpath(folder));
+    SeveralFiles attempt = severalFiles().value(path)(folder);
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder);
+    QMap<QString, int> renames;
+    for (auto it = allowed.cbegin(); it != allowed.cend(); ++it)
+        renames.insert(it.key(), it.value().toInt());
+    {
+        FailingRename failing(renames);
+        attempt.save();
+    }
+    const QString told = attempt.told();
+    QVERIFY(!told.isEmpty());
+    QMap<QString, QByteArray> after = TestFiles::tree(folder);
+    if (!unrestored.isEmpty()) {
+        const QString kept = unrestored + QStringLiteral(".dovid-old");
+        QVERIFY2(told.contains(folder + unrestored), qPrintable(told));
+        QVERIFY2(told.contains(folder + kept), qPrintable(told));
+        QCOMPARE(after.take(kept), before.value(unrestored));
+        QVERIFY(after.value(unrestored) != before.value(unrestored));
+        after.insert(unrestored, before.value(unrestored));
+    }
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 QTEST_MAIN(TestFailedSaves)

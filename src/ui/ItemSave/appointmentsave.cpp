@@ -1,9 +1,10 @@
 #include "ui/ItemSave/appointmentsave.h"
 
-#include <QMap>
 #include <QStringList>
 
 #include "records/appointment.h"
+#include "records/appointmentmap.h"
+#include "records/filebatch.h"
 #include "records/linkeditem.h"
 #include "records/xappointment.h"
 #include "search-engine/indexfiling.h"
@@ -25,83 +26,64 @@ template <class Link> void appendItems(LinkedItems& items, int kind, const QList
     }
 }
 
-// The files one save changes, each with what it held before its first
-// change, so that a failed save can put every one of them back.
-class Changes
-{
-public:
-    // Keeps what `path` holds before a change that may touch it.
-    void keep(const QString& path)
-    {
-        if (!old.contains(path))
-            old.insert(path, ItemSave::keepOldFile(path));
-    }
-    void changed(const QString& path)
-    {
-        if (!written.contains(path))
-            written.append(path);
-    }
-    // Puts every changed file back, the last changed first.
-    void undo() const
-    {
-        for (auto it = written.crbegin(); it != written.crend(); ++it)
-            ItemSave::putBack(*it, old.value(*it));
-    }
-
-private:
-    QMap<QString, ItemSave::OldFile> old;
-    QStringList written;
-};
-
 // Changes the back-link to `appointment` of every item in `items` with
 // `change` (LinkedItem::linkAppointment or unlinkAppointment). An item that
 // cannot be read, or is of another kind, is skipped: there is nothing to
 // change in it, and writing a blank record would destroy it. False when an
 // item was read but could not be written.
 template <class Change>
-bool changeBackLinks(const LinkedItems& items, const QString& appointment, Changes& changes, Change change)
+bool changeBackLinks(const LinkedItems& items, const QString& appointment, Change change)
 {
     for (const auto& item : items) {
-        changes.keep(item.second);
-        const LinkedItem::Outcome outcome = change(item.first, item.second, appointment);
-        if (outcome == LinkedItem::Outcome::Changed)
-            changes.changed(item.second);
-        else if (outcome == LinkedItem::Outcome::NotWritten)
+        if (change(item.first, item.second, appointment) == LinkedItem::Outcome::NotWritten)
             return false;
     }
     return true;
 }
 
 // Moves the back-links from the items of `before` to those `record` links,
-// writes the record at `path` and runs `fileIndex`; on any failure tells the
-// user and puts every file back. An item linked before and after loses its
-// back-link and gets it again at the end of its list.
-template <class FileIndex>
-bool saveWhole(QWidget* form, Appointment& record, const QString& path, const LinkedItems& before, FileIndex fileIndex)
+// writes the record at `path`, runs `fileIndex` and then `fileList` (which
+// changes "appoint_list" or leaves it alone), all in one FileBatch; on any
+// failure tells the user, and no file changed. An item linked before and
+// after loses its back-link and gets it again at the end of its list (the
+// second change reads the first from the batch).
+template <class FileIndex, class FileList>
+bool saveWhole(QWidget* form, Appointment& record, const QString& path, const QString& folder,
+               const LinkedItems& before, FileIndex fileIndex, FileList fileList)
 {
-    Changes changes;
-    if (!changeBackLinks(before, path, changes, LinkedItem::unlinkAppointment) ||
-        !changeBackLinks(linkedItems(record), path, changes, LinkedItem::linkAppointment)) {
-        changes.undo();
+    FileBatch batch;
+    if (!changeBackLinks(before, path, LinkedItem::unlinkAppointment) ||
+        !changeBackLinks(linkedItems(record), path, LinkedItem::linkAppointment)) {
         ItemSave::refuseBackLink(form);
         return false;
     }
-    changes.keep(path);
     XAppointment file(&record, path);
     if (!file.write()) {
-        changes.undo();
         ItemSave::refuseWrite(form);
         return false;
     }
-    changes.changed(path);
     // No appointment may stand in its file that the index does not know as
     // it is.
     if (!fileIndex()) {
-        changes.undo();
         ItemSave::refuseIndex(form);
         return false;
     }
-    return true;
+    if (!fileList()) {
+        ItemSave::refuseAppointmentList(form);
+        return false;
+    }
+    if (batch.commit())
+        return true;
+    const QString failed = batch.failed();
+    if (failed == path)
+        ItemSave::refuseWrite(form, &batch);
+    else if (failed == folder + QStringLiteral("index"))
+        ItemSave::refuseIndex(form, &batch);
+    else if (failed == folder + QStringLiteral("appoint_list"))
+        ItemSave::refuseAppointmentList(form, &batch);
+    else
+        ItemSave::refuseBackLink(form, &batch);
+    return false;
 }
 
 // The links of one kind as the form left them, applied to those of the file
@@ -151,8 +133,9 @@ LinkedItems linkedItems(const Appointment& appointment)
 
 bool saveNew(QWidget* form, Appointment* appointment, const QString& folder, const IndexItem& entry)
 {
-    return saveWhole(form, *appointment, entry.location(), {},
-                     [&] { return IndexFiling::file(folder, entry, appointment->name()); });
+    return saveWhole(
+        form, *appointment, entry.location(), folder, {},
+        [&] { return IndexFiling::file(folder, entry, appointment->name()); }, [] { return true; });
 }
 
 bool saveEdited(QWidget* form, const QString& folder, const IndexItem& opened, bool openedWhole, const Links& atOpening,
@@ -179,8 +162,16 @@ bool saveEdited(QWidget* form, const QString& folder, const IndexItem& opened, b
     applyEdits(now, atOpening.surgeries, edited.surgeries(), &Appointment::addSurgery, &Appointment::removeSurgery);
 
     const IndexItem entry(edited.date(), path, ItemButton::AppointmentItem, opened.disease());
-    return saveWhole(form, now, path, before,
-                     [&] { return IndexFiling::refileItem(folder, oldName, entry, now.name()); });
+    // The list of coming appointments files the appointment under its new
+    // date; a map that does not hold it is left alone.
+    auto moveInList = [&] {
+        AppointmentMap list(folder + QStringLiteral("appoint_list"));
+        list.load();
+        return !list.move(path, now.date()) || list.save();
+    };
+    return saveWhole(
+        form, now, path, folder, before,
+        [&] { return IndexFiling::refileItem(folder, oldName, entry, now.name()); }, moveInList);
 }
 
 } // namespace AppointmentSave

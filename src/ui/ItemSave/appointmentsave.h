@@ -45,10 +45,11 @@ LinkedItems linkedItems(const Appointment& appointment);
 // Saves the new appointment `appointment` as the file at entry.location():
 // puts its path into the back-links of the items it links, writes the file
 // and files `entry` under the keywords of its name (`folder` ends in "/").
-// Items whose files cannot be read are skipped and left as they are. When
-// a back-link, the file or the index cannot be written the user is told over
-// `form`, and every file is put back as it was (the new file is removed).
-// True when everything was saved.
+// Items whose files cannot be read are skipped and left as they are. The
+// files are written together (FileBatch): when a back-link, the file or the
+// index cannot be written the user is told over `form`, and no file changes
+// (a file that could not be put back after a rename failed part-way is
+// named). True when everything was saved.
 bool saveNew(QWidget* form, Appointment* appointment, const QString& folder, const IndexItem& entry);
 
 // Saves an edited appointment, the one at opened.location(), the entry its
@@ -61,7 +62,9 @@ bool saveNew(QWidget* form, Appointment* appointment, const QString& folder, con
 // away meanwhile stays away). The back-links move from the items the file
 // links now to those it links then, and the index entry moves as
 // IndexFiling::refileItem() moves it, from the keywords of the name in the
-// file to those of the new name, dated `edited`'s date. Nothing is written
+// file to those of the new name, dated `edited`'s date. The pairs of the
+// appointment in "appoint_list" become one pair under that date (a map that
+// does not hold the appointment is left alone). Nothing is written
 // when the file could not be read at opening or cannot be read now, or the
 // appointment is gone. Failures are told and undone as for saveNew().
 bool saveEdited(QWidget* form, const QString& folder, const IndexItem& opened, bool openedWhole, const Links& atOpening,

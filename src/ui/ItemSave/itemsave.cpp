@@ -3,9 +3,8 @@
 #include <QCoreApplication>
 #include <QErrorMessage>
 #include <QFileInfo>
+#include <QStringList>
 #include <QWidget>
-
-#include "records/savefile.h"
 
 namespace ItemSave
 {
@@ -34,21 +33,48 @@ void refusePath(QWidget* form)
                                                 "for an item of this kind, or its \"config.xml\" cannot be used."));
 }
 
-void refuseWrite(QWidget* form)
+void refuseWrite(QWidget* form, const FileBatch* batch)
 {
-    showError(form, QCoreApplication::translate("ItemSave", "The item was not saved: its file could not be written."));
+    showError(form, unrestoredText(QCoreApplication::translate(
+                                       "ItemSave", "The item was not saved: its file could not be written."),
+                                   batch));
 }
 
-void refuseIndex(QWidget* form)
+void refuseIndex(QWidget* form, const FileBatch* batch)
 {
-    showError(form,
-              QCoreApplication::translate("ItemSave", "The item was not saved: the keyword index could not be written."));
+    showError(form, unrestoredText(QCoreApplication::translate(
+                                       "ItemSave", "The item was not saved: the keyword index could not be written."),
+                                   batch));
 }
 
-void refuseBackLink(QWidget* form)
+void refuseBackLink(QWidget* form, const FileBatch* batch)
 {
-    showError(form, QCoreApplication::translate("ItemSave", "The appointment was not saved: an item it links could "
-                                                            "not be written."));
+    showError(form, unrestoredText(QCoreApplication::translate("ItemSave", "The appointment was not saved: an item "
+                                                                           "it links could not be written."),
+                                   batch));
+}
+
+void refuseAppointmentList(QWidget* form, const FileBatch* batch)
+{
+    showError(form, unrestoredText(QCoreApplication::translate("ItemSave", "The appointment was not saved: "
+                                                                           "\"appoint_list\" could not be written."),
+                                   batch));
+}
+
+QString unrestoredText(const QString& message, const FileBatch* batch)
+{
+    if (!batch || batch->unrestored().isEmpty())
+        return message;
+    QStringList files;
+    for (const auto& file : batch->unrestored()) {
+        files.append(file.second.isEmpty()
+                         ? file.first
+                         : QCoreApplication::translate("ItemSave", "%1 (its old content is kept as %2)")
+                               .arg(file.first, file.second));
+    }
+    return message + QLatin1Char(' ') +
+           QCoreApplication::translate("ItemSave", "These files could not be put back as they were: %1.")
+               .arg(files.join(QStringLiteral(", ")));
 }
 
 void refuseUnread(QWidget* form)
@@ -74,25 +100,6 @@ bool mayRewrite(QWidget* form, const QString& path, bool openedWhole)
         return false;
     }
     return true;
-}
-
-OldFile keepOldFile(const QString& path)
-{
-    OldFile old;
-    QFile file(path);
-    old.existed = QFileInfo::exists(path);
-    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-        old.bytes = file.readAll();
-        old.read = file.error() == QFileDevice::NoError;
-    }
-    return old;
-}
-
-bool putBack(const QString& path, const OldFile& old)
-{
-    if (!old.existed)
-        return QFile::remove(path) || !QFileInfo::exists(path);
-    return old.read && saveWholeFile(path, old.bytes);
 }
 
 } // namespace ItemSave

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include "records/filebatch.h"
 #include "records/idgen.h"
 #include "search-engine/indexfiling.h"
 #include "search-engine/indexitem.h"
@@ -26,12 +27,19 @@ bool refuseEmpty(QWidget* form, const QString& text, const QString& message);
 // Tells the user that the data root has no new file for the item.
 void refusePath(QWidget* form);
 
-// Tells the user that the item file could not be written.
-void refuseWrite(QWidget* form);
+// Tells the user that the item file could not be written. With `batch`,
+// the save of several files whose commit failed, the message names the files
+// it could not put back (see unrestoredText()).
+void refuseWrite(QWidget* form, const FileBatch* batch = nullptr);
 
 // Tells the user that the keyword index could not be saved, so the item was
 // not saved either.
-void refuseIndex(QWidget* form);
+void refuseIndex(QWidget* form, const FileBatch* batch = nullptr);
+
+// `message`, followed by the names of the files that the failed commit of
+// `batch` could not put back as they were, with where each one's old
+// content is kept; `message` alone when there are none.
+QString unrestoredText(const QString& message, const FileBatch* batch);
 
 // Writes a new item of one kind and indexes it; true when the item was saved.
 // `fill` gets the new record to set its fields; `indexDate` and
@@ -64,22 +72,13 @@ bool saveNewItem(QWidget* form, const QString& userFolder, IdGen::FileKind kind,
     return true;
 }
 
-// What an item file held before it was rewritten, to be put back when the
-// rest of the save fails.
-struct OldFile {
-    bool existed = false;
-    // False when the file was there but could not be read: then nothing can
-    // be put back.
-    bool read = false;
-    QByteArray bytes;
-};
-OldFile keepOldFile(const QString& path);
-// True when the file is as it was again (or gone again, when there was none).
-bool putBack(const QString& path, const OldFile& old);
-
 // Tells the user that an item that the appointment links could not be
 // written, so the appointment was not saved either.
-void refuseBackLink(QWidget* form);
+void refuseBackLink(QWidget* form, const FileBatch* batch = nullptr);
+
+// Tells the user that the appointment map "appoint_list" could not be
+// written, so the appointment was not saved either.
+void refuseAppointmentList(QWidget* form, const FileBatch* batch = nullptr);
 
 // Tells the user that the item file could not be read, so that saving would
 // replace what it holds.
@@ -104,9 +103,9 @@ bool mayRewrite(QWidget* form, const QString& path, bool openedWhole);
 // file holds now to those of the new one, carrying the disease the index
 // gives the item now. Nothing is written when the file could not be read at
 // opening or cannot be read now, or the item is gone (see mayRewrite()).
-// `userFolder` ends in "/". When the file cannot be written the index is not
-// touched; when the index cannot be saved the old file is put back, so the
-// item stays as it was, under the keywords it is found by.
+// `userFolder` ends in "/". The file and the index are written together
+// (FileBatch): when either cannot be, neither changes, so the item stays as
+// it was, under the keywords it is found by.
 template <class Record, class ItemFile, class Fill, class EntryDate, class KeyText>
 bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& opened, bool openedWhole, quint8 type,
                     Fill fill, EntryDate entryDate, KeyText keyText)
@@ -114,7 +113,6 @@ bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& o
     const QString path = opened.location();
     if (!mayRewrite(form, path, openedWhole))
         return false;
-    const OldFile old = keepOldFile(path);
     Record record;
     ItemFile file(&record, path);
     if (!file.read()) {
@@ -123,14 +121,21 @@ bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& o
     }
     const QString oldKeyText = keyText(record);
     fill(&record);
+    FileBatch batch;
     if (!file.write()) {
         refuseWrite(form);
         return false;
     }
     const IndexItem entry(entryDate(record), path, type, opened.disease());
     if (!IndexFiling::refileItem(userFolder, oldKeyText, entry, keyText(record))) {
-        putBack(path, old);
         refuseIndex(form);
+        return false;
+    }
+    if (!batch.commit()) {
+        if (batch.failed() == path)
+            refuseWrite(form, &batch);
+        else
+            refuseIndex(form, &batch);
         return false;
     }
     return true;

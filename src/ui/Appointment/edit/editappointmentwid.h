@@ -24,8 +24,8 @@ class QTimeEdit;
 // its links, removed in the link editor and added through the item search.
 // Every change lives in the window's record until "Save", which rewrites the
 // file, moves the back-links from the items linked at opening to those
-// linked now, and files the index entry under the new name. The folder's
-// "appoint_list" keeps the date the appointment was added with.
+// linked now, files the index entry under the new name, and moves the
+// appointment in the folder's "appoint_list" to its new date.
 class EditAppointmentWid : public QWidget
 {
     Q_OBJECT

@@ -1,0 +1,250 @@
+#include "records/filebatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "records/savefile.h"
+
+namespace
+{
+
+FileBatch* openBatch = nullptr;
+
+QString samePath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The file a change replaces: a new file goes where a link at its path
+// points, as a save puts it; a removal takes the name itself.
+QString replacedPath(const QString& path, bool removed)
+{
+    const QFileInfo info(path);
+    const QString canonical = removed ? QString() : info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// The new file of a change, written whole beside its target, and later put
+// in its place by a rename: the only writing of the batch.
+bool writeBeside(SaveFile& file, const QByteArray& bytes)
+{
+    return file.open() && file.device().write(bytes) == bytes.size();
+}
+
+bool putInPlace(SaveFile& file)
+{
+    return file.commit();
+}
+
+// A rename or removal is on the disk only once its folder is.
+void syncFolderOf(const QString& file)
+{
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// What a replaced file held, kept until the batch is done.
+struct OldFile {
+    bool existed = false;
+    // The old file's second name beside it; empty when it has none.
+    QString kept;
+    // Without a second name (a file system without hard links) the old
+    // bytes wait in memory, and putting them back needs room.
+    QByteArray bytes;
+    // The second name holds the only copy left and must stay.
+    bool stays = false;
+};
+
+// Gives the file at `path` a second name beside it, never one that is
+// taken; empty when it cannot have one.
+QString keepByLink(const QString& path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 0; n < 100; ++n) {
+        const QString name =
+            path + QStringLiteral(".dovid-old") + (n == 0 ? QString() : QLatin1Char('.') + QString::number(n));
+        if (::link(from.constData(), QFile::encodeName(name).constData()) == 0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+bool keep(const QString& path, OldFile& old)
+{
+    old.existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    if (!old.existed)
+        return true;
+    old.kept = keepByLink(path);
+    if (!old.kept.isEmpty())
+        return true;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    old.bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+bool putBack(const QString& path, OldFile& old)
+{
+    bool back = false;
+    if (!old.existed)
+        back = ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+    else if (!old.kept.isEmpty())
+        back = ::rename(QFile::encodeName(old.kept).constData(), QFile::encodeName(path).constData()) == 0;
+    else
+        return saveWholeFile(path, old.bytes);
+    if (back) {
+        old.kept.clear();
+        syncFolderOf(path);
+    }
+    return back;
+}
+
+void dropKept(const std::vector<OldFile>& old)
+{
+    for (const OldFile& file : old) {
+        if (!file.kept.isEmpty() && !file.stays)
+            ::unlink(QFile::encodeName(file.kept).constData());
+    }
+}
+
+} // namespace
+
+FileBatch::FileBatch() : m_outer(openBatch)
+{
+    openBatch = this;
+}
+
+FileBatch::~FileBatch()
+{
+    if (openBatch == this)
+        openBatch = m_outer;
+}
+
+FileBatch* FileBatch::current()
+{
+    return openBatch;
+}
+
+bool FileBatch::save(const QString& path, const QByteArray& bytes)
+{
+    if (!openBatch)
+        return saveWholeFile(path, bytes);
+    openBatch->write(path, bytes);
+    return true;
+}
+
+std::optional<QByteArray> FileBatch::staged(const QString& path)
+{
+    const Change* change = openBatch ? openBatch->find(path) : nullptr;
+    if (!change)
+        return std::nullopt;
+    return change->removed ? QByteArray() : change->bytes;
+}
+
+FileBatch::Change* FileBatch::find(const QString& path)
+{
+    const QString key = samePath(path);
+    for (Change& change : m_changes) {
+        if (samePath(change.path) == key)
+            return &change;
+    }
+    return nullptr;
+}
+
+void FileBatch::write(const QString& path, const QByteArray& bytes)
+{
+    Change* change = find(path);
+    if (!change) {
+        m_changes.append(Change{path, false, {}});
+        change = &m_changes.last();
+    }
+    change->removed = false;
+    change->bytes = bytes;
+}
+
+void FileBatch::remove(const QString& path)
+{
+    Change* change = find(path);
+    if (!change) {
+        m_changes.append(Change{path, false, {}});
+        change = &m_changes.last();
+    }
+    change->removed = true;
+    change->bytes.clear();
+}
+
+bool FileBatch::commit()
+{
+    // Saves after this one are no part of it.
+    if (openBatch == this)
+        openBatch = m_outer;
+    m_failed.clear();
+    m_unrestored.clear();
+    const qsizetype count = m_changes.size();
+
+    std::vector<QString> targets;
+    std::vector<std::unique_ptr<SaveFile>> files(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const Change& change = m_changes.at(i);
+        targets.push_back(replacedPath(change.path, change.removed));
+        if (change.removed)
+            continue;
+        files[size_t(i)] = std::make_unique<SaveFile>(change.path);
+        if (!writeBeside(*files[size_t(i)], change.bytes)) {
+            m_failed = change.path;
+            return false;
+        }
+    }
+
+    std::vector<OldFile> old(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!keep(targets[size_t(i)], old[size_t(i)])) {
+            m_failed = m_changes.at(i).path;
+            dropKept(old);
+            return false;
+        }
+    }
+
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& path = targets[size_t(i)];
+        bool done = false;
+        if (!m_changes.at(i).removed) {
+            done = putInPlace(*files[size_t(i)]);
+        } else if (!old[size_t(i)].existed) {
+            done = true;
+        } else {
+            done = ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+            if (done)
+                syncFolderOf(path);
+        }
+        if (done)
+            continue;
+        m_failed = m_changes.at(i).path;
+        // The last replaced first.
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            OldFile& file = old[size_t(j)];
+            if (!putBack(targets[size_t(j)], file)) {
+                file.stays = true;
+                m_unrestored.prepend({m_changes.at(j).path, file.kept});
+            }
+        }
+        dropKept(old);
+        return false;
+    }
+    dropKept(old);
+    return true;
+}
