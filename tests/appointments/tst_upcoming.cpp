@@ -1,6 +1,6 @@
-// The main window's start-up panel of coming appointments: which pairs of
+// The main window's panel of coming appointments: which pairs of
 // "appoint_list" it lists and in what order, what each button shows, and
-// where a tap goes.
+// where a tap goes, and when it is read again.
 
 #include <QAction>
 #include <QDateTimeEdit>
