@@ -7,8 +7,8 @@
 class AppointmentButton;
 class QVBoxLayout;
 
-// The start-up panel of the main window's scroll area: a header over the
-// buttons of the coming appointments, or a notice that there are none.
+// The panel of coming appointments in the main window's scroll area: a
+// header over their buttons, or a notice that there are none.
 class AppointmentList : public QWidget
 {
     Q_OBJECT

@@ -63,6 +63,7 @@
 #include "ui/FamilyHistory/edit/editfamilyhistorywid.h"
 #include "ui/Investigation/display/displayinvestigationwid.h"
 #include "ui/Investigation/edit/editinvestigationwid.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/Surgery/display/displaysurgerywid.h"
 #include "ui/Surgery/edit/editsurgerywid.h"
 #include "ui/Symptom/display/displaysymptomwid.h"
@@ -150,15 +151,6 @@ void runNotice(bool success)
 {
     PassDialogInfo info(success);
     info.exec();
-}
-
-// Opened windows stand over the main window and go when they are closed.
-void showStacked(QWidget* window)
-{
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    WindowAttributes::setStacked(window);
-    window->setWindowFlags(window->windowFlags() | Qt::Window);
-    window->show();
 }
 
 } // namespace
@@ -324,6 +316,8 @@ MainWidget::UserChoice MainWidget::chooseUser()
     // password is given.
     if (!askPassword(picked))
         return UserChoice::Refused;
+    if (picked != currentUser && !mayCloseUserWindows())
+        return UserChoice::Kept;
     catchuserevent(picked);
     loggedIn = true;
     return UserChoice::Chosen;
@@ -384,6 +378,10 @@ void MainWidget::moveToCurrentUser()
 
 void MainWidget::catchuserevent(QString user)
 {
+    // The previous user's windows would go on reading and saving that user's
+    // files under the next one.
+    if (user != currentUser)
+        closeUserWindows();
     currentUser = user;
     if (engine) {
         // Parented, so that the old engine goes with the window at the
@@ -391,15 +389,9 @@ void MainWidget::catchuserevent(QString user)
         engine->setParent(this);
         engine->deleteLater();
         loadEngine();
+        // The new user's hits take the place of the previous user's, or,
+        // with an empty search bar, the new user's panel.
         performSearch();
-        // With an empty search bar the search does not run, and the hits of
-        // the previous user would stay, their actions working on that user's
-        // files: an empty list takes their place. Before any search the
-        // panel shows, and it must be the new user's.
-        if (!searchRan)
-            showUpcoming();
-        else if (searchWidget->text().isEmpty())
-            showInScrollArea(itemList = new ItemList(userFolder(), engine, nullptr));
     }
     loggedIn = false;
     setWindowTitle(QLatin1String(titlePrefix) + currentUser);
@@ -411,11 +403,51 @@ void MainWidget::showInScrollArea(QWidget* widget)
     scrollArea->setWidget(widget);
 }
 
+void MainWidget::showUserWindow(QWidget* window)
+{
+    userWindows.removeIf([](const QPointer<QWidget>& open) { return open.isNull(); });
+    userWindows.append(window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    WindowAttributes::setStacked(window);
+    window->setWindowFlags(window->windowFlags() | Qt::Window);
+    window->show();
+}
+
+bool MainWidget::mayCloseUserWindows()
+{
+    bool unsaved = false;
+    for (const QPointer<QWidget>& window : std::as_const(userWindows))
+        unsaved = unsaved || (window && FormInput::hasUnsaved(window));
+    if (!unsaved)
+        return true;
+    return QMessageBox::question(this, QStringLiteral("My Dovid"),
+                                 tr("Discard the unsaved changes of the open windows?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void MainWidget::closeUserWindows()
+{
+    const QList<QPointer<QWidget>> windows = userWindows;
+    userWindows.clear();
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window)
+            continue;
+        // An edit window runs the search when it goes, and the hub reads the
+        // panel: both on the user who is leaving.
+        disconnect(window, nullptr, this, nullptr);
+        delete window.data();
+    }
+}
+
 void MainWidget::performSearch()
 {
     const QString text = searchWidget->text();
-    if (text.isEmpty())
+    // An empty search brings back the panel, read anew.
+    if (text.isEmpty()) {
+        showUpcoming();
         return;
+    }
     searchRan = true;
     // The forms save the index through engines of their own: an item added
     // since the last paint must be found too.
@@ -467,7 +499,7 @@ bool MainWidget::passwordGate()
 void MainWidget::displayItemDetails(QString loc, ItemButton::ItemType type)
 {
     if (QWidget* view = buildDisplayView(loc, type))
-        showStacked(view);
+        showUserWindow(view);
 }
 
 void MainWidget::appointtriggered(QString path_arg)
@@ -482,8 +514,9 @@ void MainWidget::editItemDetails(IndexItem item)
     QWidget* window = buildEditWindow(item);
     if (!window)
         return;
+    FormInput::markSaved(window);
     connect(window, &QObject::destroyed, this, &MainWidget::performSearch);
-    showStacked(window);
+    showUserWindow(window);
 }
 
 void MainWidget::performDelete(IndexItem item, ItemButton* obj)
@@ -550,6 +583,9 @@ void MainWidget::menutriggered(QAction* action)
 {
     const QString text = action->text();
     if (text == QLatin1String("New User")) {
+        // The new user becomes current: the open windows must be free to go.
+        if (!mayCloseUserWindows())
+            return;
         const QString remembered = userDir->absolutePath();
         userDir->setPath(rootPath);
         if (!askNewUser())
@@ -562,8 +598,11 @@ void MainWidget::menutriggered(QAction* action)
     } else if (text == QLatin1String("Add Details")) {
         ApplicationMenu::putAway(menuBar);
         if (passwordGate()) {
-            if (QWidget* hub = buildAddHub())
-                showStacked(hub);
+            if (QWidget* hub = buildAddHub()) {
+                // What the hub's forms added shows in the panel once it closes.
+                connect(hub, &QObject::destroyed, this, &MainWidget::refreshUpcoming);
+                showUserWindow(hub);
+            }
         }
     } else if (text == QLatin1String("About")) {
         runAboutDialog();
@@ -572,7 +611,7 @@ void MainWidget::menutriggered(QAction* action)
         if (!askUserList([this](const QString& user) { performUserDel(user); }))
             moveToCurrentUser();
     } else if (text == QLatin1String("Change Password")) {
-        showStacked(new ChangePassWid(currentUser, this));
+        showUserWindow(new ChangePassWid(currentUser, this));
     }
 }
 
@@ -666,6 +705,9 @@ void MainWidget::performUserDel(QString user)
         return;
     }
 
+    // The record is gone: none of its windows may stay.
+    closeUserWindows();
+
     // The password file also holds the users of other data roots: the
     // deleted user's entry went above, and the others stay.
     if (Config(rootPath).userList().isEmpty()) {
@@ -719,7 +761,14 @@ QStringList MainWidget::upcomingAppointments()
 void MainWidget::showUpcoming()
 {
     upcomingPaths = upcomingAppointments();
+    itemList = nullptr;
     showInScrollArea(buildAppointmentPanel(upcomingPaths));
+}
+
+void MainWidget::refreshUpcoming()
+{
+    if (appointmentList && scrollArea->widget() == appointmentList)
+        showUpcoming();
 }
 
 QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)

@@ -87,6 +87,17 @@ private:
     void showInScrollArea(QWidget* widget);
     // The current user's appointments of the coming month, read anew.
     void showUpcoming();
+    // Reads the panel anew when it is what the scroll area shows.
+    void refreshUpcoming();
+    // Shows a window of the current user's record over the main window; it
+    // goes when it is closed, or when another user becomes current.
+    void showUserWindow(QWidget* window);
+    // Whether the windows of the current user may go: true when none holds
+    // input that is not stored, or when the user agrees to lose it.
+    bool mayCloseUserWindows();
+    // Closes every window of the current user at once, with the windows they
+    // opened, without running the search or reading the panel.
+    void closeUserWindows();
     void moveToCurrentUser();
     // Run the user dialogs on `userDir`; true when a user was created or picked.
     // A new user is logged in: they have just set the password.
@@ -97,9 +108,11 @@ private:
         None,    // the list was closed without a choice
         Refused, // a user was picked, but not their password
         Chosen,  // the picked user is current and logged in
+        Kept,    // the current user stays: their windows hold unsaved input
     };
-    // The list, then the picked user's password; `userDir` stands in the
-    // picked user's folder afterwards unless the list was closed.
+    // The list, then the picked user's password, then the question whether
+    // the open windows may go; `userDir` stands in the picked user's folder
+    // afterwards unless the list was closed.
     UserChoice chooseUser();
     void quit(int status, const QString& title, const QString& text);
     // Whether a listed user of the data root has a folder to move into.
@@ -130,7 +143,8 @@ private:
     UserListDialog* userListDialog = nullptr;
     QMenuBar* menuBar = nullptr;
     QMultiMap<QDate, QString> appointmentMap;
-    // Gone once the first search has replaced it.
+    // The panel while it shows; a search replaces it, an empty one brings it
+    // back.
     QPointer<AppointmentList> appointmentList;
     QString chosenDisease;
     IndexItem rememberedItem;
@@ -144,6 +158,8 @@ private:
     DataRootLock* rootLock = nullptr;
     // The index file as the engine last read it.
     FileStamp engineStamp;
+    // The windows opened on the current user's record.
+    QList<QPointer<QWidget>> userWindows;
 
     friend class TestMainWidget;
 };

@@ -11,6 +11,7 @@
 #include "ui/Drug/add/adddrugwid.h"
 #include "ui/FamilyHistory/add/addfamilyhistorywid.h"
 #include "ui/Investigation/add/addinvestigationwid.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/Surgery/add/addsurgerywid.h"
 #include "ui/Symptom/add/addsymptomwid.h"
 #include "ui/Vaccine/add/addvaccinewid.h"
@@ -24,6 +25,8 @@ template <class Form> Form* stackedForm(const QString& userFolder, QWidget* hub)
     Form* form = new Form(userFolder, hub);
     WindowAttributes::setStacked(form);
     form->setWindowFlags(form->windowFlags() | Qt::Window);
+    // What the form shows when it is built is nothing the user typed.
+    FormInput::markSaved(form);
     return form;
 }
 } // namespace

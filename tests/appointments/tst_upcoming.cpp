@@ -1,18 +1,22 @@
-// The main window's start-up panel of coming appointments: which pairs of
+// The main window's panel of coming appointments: which pairs of
 // "appoint_list" it lists and in what order, what each button shows, and
-// where a tap goes.
+// where a tap goes, and when it is read again.
 
+#include <QAction>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
-#include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
+#include "adddetails/additemwidget.h"
 #include "appointmentbutton.h"
 #include "appointmentlist.h"
 #include "fileutil.h"
@@ -24,6 +28,8 @@
 #include "search-engine/widgets/searchwidget.h"
 #include "shellfixture.h"
 #include "testhome.h"
+#include "ui/Appointment/add/addappointmentwid.h"
+#include "ui/Appointment/edit/editappointmentwid.h"
 
 namespace
 {
@@ -90,6 +96,26 @@ QList<AppointmentButton*> buttons(MainWidget& window)
     return window.findChild<QScrollArea*>()->widget()->findChildren<AppointmentButton*>();
 }
 
+void search(MainWidget& window, const QString& text)
+{
+    QLineEdit* query = window.findChild<SearchWidget*>()->findChild<QLineEdit*>();
+    query->setText(text);
+    QTest::keyClick(query, Qt::Key_Return);
+}
+
+void trigger(MainWidget& window, const QString& text)
+{
+    for (QAction* action : window.findChild<QMenuBar*>()->actions()) {
+        if (action->text() == text)
+            action->trigger();
+    }
+}
+
+QString line(const QString& doctor, int day)
+{
+    return doctor + " | " + today().addDays(day).toString(Qt::TextDate);
+}
+
 const QString header = QStringLiteral("label <font size=\"5\">List of Appointments<font>");
 const QString notice = QStringLiteral("label <font size=\"7\">No appointments found</font>");
 
@@ -108,6 +134,8 @@ private slots:
     void tapGoesToTheAppointmentView();
     void addedWhileRunningNotShown();
     void firstSearchReplacesPanel();
+    void readAnewWhenShown_data();
+    void readAnewWhenShown();
 };
 
 void TestUpcoming::listed_data()
@@ -297,6 +325,68 @@ void TestUpcoming::firstSearchReplacesPanel()
     QTest::keyClick(query, Qt::Key_Return);
     QVERIFY(shownPanel.isNull());
     QVERIFY(!qobject_cast<AppointmentList*>(window->findChild<QScrollArea*>()->widget()));
+}
+
+void TestUpcoming::readAnewWhenShown_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("add hub closes") << "hub";
+    QTest::newRow("edit window closes") << "edit";
+    QTest::newRow("empty search after a search") << "search";
+}
+
+// What "appoint_list" holds when the panel shows again, not what it held at
+// start-up: after the add hub or an edit window closes over the panel, and
+// when an empty search takes the place of the hits.
+void TestUpcoming::readAnewWhenShown()
+{
+    QFETCH(QString, road);
+    TestHome home;
+    QVERIFY(start(home));
+    const QString root = home.dataRoot();
+    const QString earlier = ShellFixture::addUpcoming(root, "bob", "app1.xml", "Dr Early", today().addDays(5));
+    auto window = startAsBob();
+    QCOMPARE(panel(*window), (QStringList{header, line("Dr Early", 5)}));
+
+    if (road == "hub") {
+        // Through the hub's appointment form, three days ahead.
+        trigger(*window, "Add Details");
+        QPointer<AddItemWidget> hub = window->findChild<AddItemWidget*>();
+        QVERIFY(hub);
+        hub->AddAppointmentClicked();
+        auto* form = hub->findChild<AddAppointmentWid*>();
+        QVERIFY(form);
+        QTest::keyClicks(form->findChild<QLineEdit*>(), "Dr Three");
+        form->findChild<QDateTimeEdit*>()->setDate(today().addDays(3));
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            if (button->text() == "Add")
+                button->click();
+        }
+        QMultiMap<QDate, QString> stored;
+        QVERIFY(AppointmentMap::read(folderOf(home) + "/appoint_list", &stored));
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(panel(*window), (QStringList{header, line("Dr Early", 5)}));
+        hub->close();
+        QTRY_VERIFY(!hub);
+        QCOMPARE(panel(*window), (QStringList{header, line("Dr Three", 3), line("Dr Early", 5)}));
+    } else if (road == "edit") {
+        // The map changes on disk while the edit window is open; the
+        // window closes unsaved.
+        window->editItemDetails(IndexItem(today().addDays(5), earlier, 0, QString()));
+        QPointer<EditAppointmentWid> edit = window->findChild<EditAppointmentWid*>();
+        QVERIFY(edit);
+        ShellFixture::addUpcoming(root, "bob", "app2.xml", "Dr Moved", today().addDays(1));
+        QCOMPARE(panel(*window), (QStringList{header, line("Dr Early", 5)}));
+        edit->close();
+        QTRY_VERIFY(!edit);
+        QCOMPARE(panel(*window), (QStringList{header, line("Dr Moved", 1), line("Dr Early", 5)}));
+    } else {
+        search(*window, "nothing");
+        QCOMPARE(panel(*window), QStringList{QStringLiteral("not the panel")});
+        ShellFixture::addUpcoming(root, "bob", "app2.xml", "Dr Later", today().addDays(2));
+        search(*window, "");
+        QCOMPARE(panel(*window), (QStringList{header, line("Dr Later", 2), line("Dr Early", 5)}));
+    }
 }
 
 QTEST_MAIN(TestUpcoming)

@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "adddetails/additemwidget.h"
@@ -31,9 +34,34 @@
 #include "search-engine/widgets/typedatewid.h"
 #include "shellfixture.h"
 #include "testhome.h"
+#include "ui/Appointment/add/addappointmentwid.h"
+#include "ui/Appointment/edit/editappointmentwid.h"
+#include "ui/Drug/add/adddrugwid.h"
+#include "ui/Drug/display/displaydrugwid.h"
+#include "ui/Drug/edit/editdrugwid.h"
+#include "ui/displaywindow.h"
 
 using ShellFixture::addItem;
 using ShellFixture::addUser;
+
+namespace {
+
+// The widgets that the scroll area was given while it was watched.
+class ShownWidgets : public QObject {
+public:
+    explicit ShownWidgets(QWidget* viewport) { viewport->installEventFilter(this); }
+    QList<QObject*> added;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            added.append(static_cast<QChildEvent*>(event)->child());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 // The main window: its start-up roads that end in a window, the search and
 // its hits, the hit actions, the password gate and the user menu.
@@ -55,7 +83,7 @@ private slots:
     void noHitLabelThenList();
     void hitCardsFitTheList_data();
     void hitCardsFitTheList();
-    void emptySearchChangesNothing();
+    void emptySearchShowsPanel();
     void paintReloadsOnlyChangedIndex();
     void paintRestoresTitle();
     void firstSearchFindsItemSavedSinceStartup();
@@ -83,8 +111,29 @@ private slots:
     void addDetailsOpensHubAfterGate();
     void changePasswordOpensWindowWithoutGate();
     void closingWithEditWindowOpen();
+    void changeOfUserClosesWindows_data();
+    void changeOfUserClosesWindows();
+    void unsavedInputIsAsked_data();
+    void unsavedInputIsAsked();
+    void answerNoKeepsUser_data();
+    void answerNoKeepsUser();
 
 private:
+    // Every window that the main window opened on the current user's
+    // record, with those they opened.
+    struct OpenWindows {
+        QList<QPointer<QWidget>> all;
+        QPointer<EditDrugWid> edit;
+        QPointer<AddItemWidget> hub;
+        QPointer<AddDrugWid> drugForm;
+        QPointer<AddAppointmentWid> appointmentForm;
+    };
+    // bob logged in, with a view of his aspirin and an appointment view it
+    // opened, the view of his appointment from the panel, an edit window
+    // on the aspirin, the add hub with its drug and appointment forms shown,
+    // and the "Reset Password " window.
+    static OpenWindows openEveryWindow(TestHome& home, MainWidget& window);
+    static QString question() { return QStringLiteral("QMessageBox | My Dovid | Discard the unsaved changes of the open windows?"); }
     // alice (password "apw") and bob ("bpw") in a fresh data root, then a
     // start-up that chooses `user`.
     std::unique_ptr<MainWidget> startWithUsers(TestHome& home, const QString& user);
@@ -636,14 +685,18 @@ void TestMainWidget::hitCardsFitTheList()
     }
 }
 
-void TestMainWidget::emptySearchChangesNothing()
+// An empty search shows the panel in place of whatever showed, and is no
+// search: the index is not read on every paint after it.
+void TestMainWidget::emptySearchShowsPanel()
 {
     TestHome home;
     auto window = startWithUsers(home, "bob");
-    auto* before = new QLabel("placeholder");
+    QPointer<QLabel> before = new QLabel("placeholder");
     window->scrollArea->setWidget(before);
     search(*window, "");
-    QCOMPARE(shown(*window), before);
+    QVERIFY(!before);
+    QVERIFY(qobject_cast<AppointmentList*>(shown(*window)));
+    QVERIFY(!window->itemList);
     QVERIFY(!window->searchRan);
 }
 
@@ -901,8 +954,9 @@ void TestMainWidget::switchUserReloadsAndClearsHits()
     QCOMPARE(buttons(*window).size(), 1);
     window->engine->setFilter(4, true);
 
-    // With the search bar emptied the search does not run again, and bob's
-    // hit must not stay usable under alice.
+    // With the search bar emptied, bob's hit must not stay usable under
+    // alice: the empty search shows alice's panel.
+    ShellFixture::addUpcoming(home.dataRoot(), "alice", "app1.xml", "Dr Alice", QDate::currentDate());
     window->searchWidget->findChild<QLineEdit*>()->clear();
     ModalScript script;
     script.chooseAndLogIn("alice", "apw");
@@ -910,8 +964,11 @@ void TestMainWidget::switchUserReloadsAndClearsHits()
     QCOMPARE(window->currentUser, QStringLiteral("alice"));
     QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- alice"));
     QCOMPARE(window->userDir->absolutePath(), home.dataRoot() + "alice");
-    QVERIFY(qobject_cast<ItemList*>(shown(*window)));
+    QVERIFY(qobject_cast<AppointmentList*>(shown(*window)));
     QVERIFY(buttons(*window).isEmpty());
+    const QList<AppointmentButton*> panel = shown(*window)->findChildren<AppointmentButton*>();
+    QCOMPARE(panel.size(), 1);
+    QCOMPARE(panel.first()->findChild<QLabel*>()->text(), QStringLiteral("Dr Alice"));
     QCOMPARE(window->engine->filter(), quint8(0));
 }
 
@@ -1118,6 +1175,252 @@ void TestMainWidget::closingWithEditWindowOpen()
     QPointer<QWidget> guard(edit);
     window.reset();
     QVERIFY(!guard);
+}
+
+TestMainWidget::OpenWindows TestMainWidget::openEveryWindow(TestHome& home, MainWidget& window)
+{
+    OpenWindows open;
+    const QString appointment = ShellFixture::addUpcoming(home.dataRoot(), "bob", "app1.xml", "Dr Who",
+                                                          QDate::currentDate().addDays(2));
+    window.appointtriggered(appointment);
+    addAspirin(home, window);
+    search(window, "aspirin");
+    if (window.hits->size() != 1)
+        return open;
+    const IndexItem hit = window.hits->first();
+    window.loggedIn = true;
+    window.displayItemDetails(hit.location(), ItemButton::DrugItem);
+    // The item-choice dialog is modal, so no menu action runs while it
+    // shows; the appointment view it leads to stays.
+    if (auto* view = window.findChild<DisplayDrugWid*>())
+        DisplayWindow::openAppointment(appointment, view);
+    window.editItemDetails(hit);
+    open.edit = window.findChild<EditDrugWid*>();
+    trigger(window, "Add Details");
+    open.hub = window.findChild<AddItemWidget*>();
+    if (open.hub) {
+        open.hub->AddDrugClicked();
+        open.hub->AddAppointmentClicked();
+        open.drugForm = open.hub->findChild<AddDrugWid*>();
+        open.appointmentForm = open.hub->findChild<AddAppointmentWid*>();
+    }
+    trigger(window, "Change Password");
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (child->isWindow() && child->isVisible())
+            open.all.append(child);
+    }
+    return open;
+}
+
+void TestMainWidget::changeOfUserClosesWindows_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("switch user") << "Switch User";
+    QTest::newRow("new user") << "New User";
+    QTest::newRow("current user deleted") << "Delete User";
+}
+
+// Nothing of bob's stays open under the next user, nothing asks (no window
+// holds typed input), none of bob's files changed on the way, and the search
+// ran once, on the next user's index.
+void TestMainWidget::changeOfUserClosesWindows()
+{
+    QFETCH(QString, action);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    QVERIFY(window);
+    window->show();
+    const OpenWindows open = openEveryWindow(home, *window);
+    QStringList classes;
+    for (const QPointer<QWidget>& shown : open.all)
+        classes.append(QString::fromLatin1(shown->metaObject()->className()));
+    classes.sort();
+    QCOMPARE(classes, (QStringList{"AddAppointmentWid", "AddDrugWid", "AddItemWidget", "ChangePassWid",
+                                   "DisplayAppointmentWid", "DisplayAppointmentWid", "DisplayDrugWid", "EditDrugWid"}));
+    const QString bobFolder = home.dataRoot() + "bob";
+    const QMap<QString, QByteArray> before = TestFiles::tree(bobFolder);
+
+    ModalScript script;
+    bool goneAtList = false;
+    if (action == "Switch User") {
+        script.chooseAndLogIn("alice", "apw");
+    } else if (action == "New User") {
+        script.then(ModalScript::createUser("carol", "cpw"));
+    } else {
+        // Gone as soon as the record is, before the next user is chosen.
+        const ModalScript::Step choose = ModalScript::chooseUser("alice");
+        answerDeletion(script, "bob", "bpw", true)
+            .then([&open, &goneAtList, choose](QWidget* list) {
+                goneAtList = std::none_of(open.all.begin(), open.all.end(),
+                                          [](const QPointer<QWidget>& shown) { return !shown.isNull(); });
+                choose(list);
+            })
+            .then(ModalScript::login("apw"))
+            .then(ModalScript::accept());
+    }
+    ShownWidgets shownWidgets(window->scrollArea->viewport());
+    trigger(*window, action);
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
+    QVERIFY(!script.seen.contains(question()));
+    QVERIFY(window->currentUser != "bob");
+
+    for (const QPointer<QWidget>& shown : open.all)
+        QVERIFY2(!shown, shown ? shown->metaObject()->className() : "");
+    for (const QString& name : classes)
+        QVERIFY2(!topLevelClasses().contains(name), qPrintable(name));
+    // The search ran again, on the next user's index only.
+    QCOMPARE(shownWidgets.added.size(), 1);
+    QCOMPARE(shownWidgets.added.first(), shown(*window));
+    for (const IndexItem& hit : *window->hits)
+        QVERIFY2(!hit.location().startsWith(bobFolder + "/"), qPrintable(hit.location()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (action == "Delete User")
+        QVERIFY(goneAtList);
+    else
+        QCOMPARE(TestFiles::tree(bobFolder), before);
+}
+
+void TestMainWidget::unsavedInputIsAsked_data()
+{
+    // What is done to bob's windows before "Switch User" to alice, and
+    // whether the question comes.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("nothing typed") << "" << false;
+    QTest::newRow("edit window typed") << "edit name" << true;
+    QTest::newRow("edit window typed, then typed back") << "edit name back" << false;
+    QTest::newRow("edit window reset") << "edit reset" << true;
+    QTest::newRow("edit window date") << "edit date" << true;
+    QTest::newRow("add form typed, then closed") << "add name closed" << true;
+    QTest::newRow("add form saved") << "add name saved" << false;
+    QTest::newRow("appointment form typed") << "appointment name" << true;
+    QTest::newRow("appointment form, link kind only") << "appointment kind" << false;
+    QTest::newRow("appointment edit window typed") << "appointment edit name" << true;
+    QTest::newRow("appointment edit window, link kind only") << "appointment edit kind" << false;
+}
+
+void TestMainWidget::unsavedInputIsAsked()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asked);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    QVERIFY(window);
+    window->show();
+    const OpenWindows open = openEveryWindow(home, *window);
+    QVERIFY(open.edit && open.drugForm && open.appointmentForm);
+    QLineEdit* editName = open.edit->findChild<QLineEdit*>();
+    QLineEdit* addName = open.drugForm->findChild<QLineEdit*>();
+    QPointer<EditAppointmentWid> appointmentEdit;
+    if (change == "edit name") {
+        QTest::keyClicks(editName, " forte");
+    } else if (change == "edit name back") {
+        QTest::keyClicks(editName, "x");
+        QTest::keyClick(editName, Qt::Key_Backspace);
+    } else if (change == "edit reset") {
+        open.edit->performReset();
+    } else if (change == "edit date") {
+        auto* date = open.edit->findChild<QDateEdit*>();
+        date->setDate(date->date().addDays(1));
+    } else if (change.startsWith("add name")) {
+        QTest::keyClicks(addName, "Ibuprofen");
+        if (change.endsWith("saved"))
+            open.drugForm->performSave();
+        else
+            open.drugForm->close();
+        QVERIFY(!open.drugForm->isVisible());
+    } else if (change == "appointment name") {
+        QTest::keyClicks(open.appointmentForm->findChild<QLineEdit*>(), "Dr No");
+    } else if (change == "appointment kind") {
+        open.appointmentForm->findChild<QComboBox*>()->setCurrentIndex(2);
+    } else if (change.startsWith("appointment edit")) {
+        window->editItemDetails(
+            IndexItem(QDate::currentDate().addDays(2), home.dataRoot() + "bob/app1.xml", 0, QString()));
+        appointmentEdit = window->findChild<EditAppointmentWid*>();
+        QVERIFY(appointmentEdit);
+        if (change.endsWith("name"))
+            QTest::keyClicks(appointmentEdit->findChild<QLineEdit*>(), "son");
+        else
+            appointmentEdit->findChild<QComboBox*>()->setCurrentIndex(3);
+    }
+
+    ModalScript script;
+    script.chooseAndLogIn("alice", "apw");
+    if (asked)
+        script.then(ModalScript::press(QMessageBox::Yes));
+    trigger(*window, "Switch User");
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
+    QCOMPARE(script.seen.contains(question()), asked);
+    QCOMPARE(window->currentUser, QStringLiteral("alice"));
+    for (const QPointer<QWidget>& shown : open.all)
+        QVERIFY(!shown);
+    QVERIFY(!appointmentEdit);
+}
+
+void TestMainWidget::answerNoKeepsUser_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("switch user, no") << "Switch User" << false;
+    QTest::newRow("switch user, yes") << "Switch User" << true;
+    QTest::newRow("new user, no") << "New User" << false;
+    QTest::newRow("new user, yes") << "New User" << true;
+}
+
+// "No" leaves bob current and logged in, with his windows and what he typed;
+// "Yes" goes on to the next user.
+void TestMainWidget::answerNoKeepsUser()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, yes);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    QVERIFY(window);
+    window->show();
+    const OpenWindows open = openEveryWindow(home, *window);
+    QVERIFY(open.edit);
+    QLineEdit* editName = open.edit->findChild<QLineEdit*>();
+    QTest::keyClicks(editName, " forte");
+    const QString bobFolder = home.dataRoot() + "bob";
+    const QMap<QString, QByteArray> before = TestFiles::tree(bobFolder);
+    const QStringList configBefore = Config(home.dataRoot()).userList();
+
+    ModalScript script;
+    const QString next = action == "Switch User" ? "alice" : "carol";
+    if (action == "Switch User")
+        script.chooseAndLogIn("alice", "apw").then(ModalScript::press(yes ? QMessageBox::Yes : QMessageBox::No));
+    else
+        script.then(ModalScript::press(yes ? QMessageBox::Yes : QMessageBox::No));
+    if (action == "New User" && yes)
+        script.then(ModalScript::createUser("carol", "cpw"));
+    trigger(*window, action);
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
+    QVERIFY(script.seen.contains(question()));
+
+    if (yes) {
+        QCOMPARE(window->currentUser, next);
+        QCOMPARE(window->userDir->absolutePath(), home.dataRoot() + next);
+        for (const QPointer<QWidget>& shown : open.all)
+            QVERIFY(!shown);
+        QCOMPARE(TestFiles::tree(bobFolder), before);
+        return;
+    }
+    QCOMPARE(window->currentUser, QStringLiteral("bob"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- bob"));
+    QCOMPARE(window->userDir->absolutePath(), bobFolder);
+    QVERIFY(window->loggedIn);
+    QCOMPARE(Config(home.dataRoot()).userList(), configBefore);
+    for (const QPointer<QWidget>& shown : open.all)
+        QVERIFY(shown);
+    QCOMPARE(editName->text(), QStringLiteral("Aspirin forte"));
+    QCOMPARE(buttons(*window).size(), 1);
+    QCOMPARE(window->hits->first().location(), bobFolder + "/dru1.xml");
+    // The window still saves into bob's record.
+    open.edit->performSave();
+    QVERIFY(TestFiles::read(bobFolder + "/dru1.xml").contains("Aspirin forte"));
 }
 
 QTEST_MAIN(TestMainWidget)

@@ -9,6 +9,7 @@
 #include "records/idgen.h"
 #include "search-engine/indexfiling.h"
 #include "search-engine/indexitem.h"
+#include "ui/ItemSave/forminput.h"
 
 class QWidget;
 
@@ -69,6 +70,8 @@ bool saveNewItem(QWidget* form, const QString& userFolder, IdGen::FileKind kind,
         refuseIndex(form);
         return false;
     }
+    // A reusable form keeps what it saved: that is no longer unsaved input.
+    FormInput::markSaved(form);
     return true;
 }
 

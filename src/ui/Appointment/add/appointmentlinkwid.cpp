@@ -5,12 +5,14 @@
 #include <QPushButton>
 
 #include "ui/ItemSave/appointmentsave.h"
+#include "ui/ItemSave/forminput.h"
 
 AppointmentLinkWid::AppointmentLinkWid(QWidget* parent) : QWidget(parent)
 {
     kindBox = new QComboBox;
     kindBox->addItems(AppointmentSave::kindNames());
     kindBox->setCurrentIndex(0);
+    FormInput::notInput(kindBox);
     addButton = new QPushButton(tr("Add Link"));
     layout = new QHBoxLayout(this);
     layout->addWidget(kindBox);

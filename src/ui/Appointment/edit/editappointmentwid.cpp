@@ -13,6 +13,7 @@
 #include "search-engine/widgets/itembutton.h"
 #include "ui/Appointment/edit/editlinksdialog.h"
 #include "ui/ItemSave/appointmentsave.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/ItemSave/itemsave.h"
 #include "ui/SearchDialog/searchdialog.h"
 
@@ -37,6 +38,7 @@ EditAppointmentWid::EditAppointmentWid(const QString& folder, const IndexItem& e
     category = new QComboBox;
     category->addItems(AppointmentSave::kindNames());
     category->setCurrentIndex(0);
+    FormInput::notInput(category);
     viewButton = new QPushButton(tr("View/Delete Links"));
     addButton = new QPushButton(tr("Add Links"));
     saveButton = new QPushButton(tr("Save"));
