@@ -30,6 +30,7 @@ private slots:
     void framesReachTheWindow();
     void pictureFollowsTheWindowSize();
     void pictureFillsAWindowOpenedBeforeTheCover();
+    void pictureFillsTheWindowItStartsOn();
     void focusFrameShowsOverThePicture();
     void pictureIsTakenAtFullSize();
 
@@ -183,6 +184,34 @@ void TestViewfinder::pictureFillsAWindowOpenedBeforeTheCover()
     // The picture reaches the far corner, beyond the test source's own
     // 320 x 240 shown in the middle of the window.
     QVERIFY(showsNoise(camera, QRect(camera->width() - 80, camera->height() - 80, 80, 80)));
+}
+
+void TestViewfinder::pictureFillsTheWindowItStartsOn()
+{
+    // A camera shown in one window, resized there, then started on a larger
+    // window that already has its size: the picture fills the larger one,
+    // not the size it had last.
+    CameraManager manager;
+    QVERIFY(manager.build(nullptr));
+    QWidget first;
+    first.resize(320, 240);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    manager.play(first.winId());
+    QVERIFY(showsNoise(&first));
+    first.resize(400, 300);
+    QTRY_COMPARE(first.size(), QSize(400, 300));
+    QVERIFY(showsNoise(&first, QRect(350, 250, 50, 50)));
+    manager.stop();
+    // Shown over the first one, which it covers.
+    QWidget second;
+    second.resize(800, 600);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QTest::qWait(200);
+    manager.play(second.winId());
+    QVERIFY(showsNoise(&second, QRect(720, 520, 80, 80)));
+    manager.stop();
 }
 
 void TestViewfinder::focusFrameShowsOverThePicture()
