@@ -51,6 +51,9 @@ void TestDeviceWindow::standsBesideTheProgramNotOverIt()
     const QRect free = window.screen()->availableGeometry();
     QTRY_COMPARE(window.frameGeometry().topRight(), free.topRight());
     QVERIFY(DeskPlaces::phoneKeys(free).contains(window.frameGeometry()));
+    // And the keys have the room they ask for there.
+    QVERIFY(window.width() >= window.sizeHint().width());
+    QVERIFY(window.height() >= window.sizeHint().height());
 }
 
 QTEST_MAIN(TestDeviceWindow)
