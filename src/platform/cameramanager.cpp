@@ -163,26 +163,10 @@ struct CameraHooks {
     {
         GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
         GstCaps* caps = gst_pad_get_current_caps(pad);
-        if (!buffer || !caps) {
-            if (caps)
-                gst_caps_unref(caps);
-            return GST_PAD_PROBE_OK;
-        }
-        GstVideoInfo video;
-        const bool known = gst_video_info_from_caps(&video, caps);
-        gst_caps_unref(caps);
-        if (!known || GST_VIDEO_INFO_FORMAT(&video) != GST_VIDEO_FORMAT_BGRx)
-            return GST_PAD_PROBE_OK;
-        // The picture may be shared with the still capture: draw on a copy.
-        buffer = gst_buffer_make_writable(buffer);
-        GST_PAD_PROBE_INFO_DATA(info) = buffer;
-        GstVideoFrame frame;
-        if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
-            return GST_PAD_PROBE_OK;
-        static_cast<const CameraManager*>(manager)->drawFocusFrame(
-            static_cast<unsigned char*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-            GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame));
-        gst_video_frame_unmap(&frame);
+        if (buffer && caps)
+            GST_PAD_PROBE_INFO_DATA(info) = static_cast<const CameraManager*>(manager)->withFocusFrame(buffer, caps);
+        if (caps)
+            gst_caps_unref(caps);
         return GST_PAD_PROBE_OK;
     }
 };
@@ -426,6 +410,23 @@ void CameraManager::drawFocusFrame(unsigned char* pixels, int stride, int width,
         put(left, y);
         put(right, y);
     }
+}
+
+GstBuffer* CameraManager::withFocusFrame(GstBuffer* buffer, GstCaps* caps) const
+{
+    GstVideoInfo video;
+    if (!gst_video_info_from_caps(&video, caps) || GST_VIDEO_INFO_FORMAT(&video) != GST_VIDEO_FORMAT_BGRx)
+        return buffer;
+    // The picture may be shared with the still capture: draw on a copy.
+    buffer = gst_buffer_make_writable(buffer);
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
+        return buffer;
+    drawFocusFrame(static_cast<unsigned char*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                   GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_WIDTH(&frame),
+                   GST_VIDEO_FRAME_HEIGHT(&frame));
+    gst_video_frame_unmap(&frame);
+    return buffer;
 }
 
 bool CameraManager::eventFilter(QObject* object, QEvent* event)

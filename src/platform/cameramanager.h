@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+typedef struct _GstBuffer GstBuffer;
+typedef struct _GstCaps GstCaps;
 typedef struct _GstElement GstElement;
 
 // The desktop's camera: a GStreamer camerabin that shows its viewfinder in a
@@ -66,6 +68,12 @@ public:
     // with the window, drawn in `colour` where the viewfinder covers the
     // window's own painting (plain X images).
     void setFocusFrame(const QRect& frame, const QSize& reference, const QColor& colour);
+    // Draws the focus frame into `buffer`, a picture of `caps` on its way to
+    // the window, and returns the buffer that holds it: a buffer shared with
+    // another holder is copied first, so that they keep their picture as it
+    // was. Takes over the caller's reference; a picture in a format other
+    // than BGRx comes back as it is.
+    GstBuffer* withFocusFrame(GstBuffer* buffer, GstCaps* caps) const;
 
     // The phone library's settings. Mode 1 is still pictures, any other mode
     // video; a zoom is applied up to what the source allows; preview mode 1

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
+#include <QScreen>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -15,6 +17,7 @@
 
 #include "platform/cameramanager.h"
 #include "platform/commandrunner.h"
+#include "platform/deskplaces.h"
 #include "platform/lenscover.h"
 #include "platform/windowattributes.h"
 
@@ -99,10 +102,19 @@ StillCam::StillCam(QString path, QWidget* parent)
         if (!layout)
             layout = new QVBoxLayout(this);
         cameraNotice = new QLabel(manager->problem());
+        // Dark words on a light panel of their own: the window around it
+        // is dark while the cover is open and light while it is closed.
+        QPalette panel = cameraNotice->palette();
+        panel.setColor(QPalette::Window, Qt::white);
+        panel.setColor(QPalette::WindowText, Qt::black);
+        panel.setColor(QPalette::Text, Qt::black);
+        cameraNotice->setPalette(panel);
+        cameraNotice->setAutoFillBackground(true);
+        cameraNotice->setMargin(16);
         cameraNotice->setWordWrap(true);
         cameraNotice->setAlignment(Qt::AlignCenter);
         cameraNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(cameraNotice);
+        layout->addWidget(cameraNotice, 0, Qt::AlignCenter);
     }
 }
 
@@ -138,6 +150,11 @@ StillCam* StillCam::openOn(const QString& path, QWidget* opener)
     camera->setAttribute(Qt::WA_DeleteOnClose);
     camera->setWindowFlags(camera->windowFlags() | Qt::Window);
     connect(camera, &StillCam::done, camera, &QWidget::close);
+    // Beside the Phone keys window, never over it: its keys take the picture.
+    const QMargins frame = DeskPlaces::frameAllowance();
+    const QRect place = DeskPlaces::camera(camera->screen()->availableGeometry(), camera->sizeHint().grownBy(frame));
+    camera->move(place.topLeft());
+    camera->resize(place.size().shrunkBy(frame));
     camera->show();
     return camera;
 }
@@ -245,8 +262,11 @@ void StillCam::paintEvent(QPaintEvent* event)
     // The viewfinder sink shows its picture where the window has this colour.
     painter.fillRect(0, 0, width(), height(),
                      QColor((colourKey >> 16) & 0xFF, (colourKey >> 8) & 0xFF, colourKey & 0xFF, 255));
-    painter.setPen(QColor(frameColour));
-    painter.drawRect(375, 165, 100, 75);
+    // Without a camera there is no picture to frame.
+    if (manager->isBuilt()) {
+        painter.setPen(QColor(frameColour));
+        painter.drawRect(375, 165, 100, 75);
+    }
     painter.restore();
 }
 

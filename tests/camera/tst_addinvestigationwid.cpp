@@ -2,6 +2,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "fileutil.h"
 #include "formprobe.h"
 #include "indexfile.h"
+#include "platform/cameramanager.h"
 #include "platform/commandrunner.h"
 #include "platform/windowattributes.h"
 #include "privatebus.h"
@@ -29,8 +31,9 @@ using namespace FormProbe;
 
 // The investigation add form: its fields, the report picture path made at the
 // tap of "Capture image/video", the camera window it opens, and its save
-// checked on disk. The camera windows run on a private bus with no device
-// stand-in, so they take no picture.
+// checked on disk. The camera windows run on a private bus, most of them with
+// no device stand-in, so they take no picture; where one stands in for the
+// phone's keys, its launch key takes a picture of the test source.
 class TestAddInvestigationWid : public QObject {
     Q_OBJECT
 
@@ -43,7 +46,8 @@ private slots:
     void refusesEmptyDetails();
     void captureOpensTheCameraOnANewPath();
     void twoTapsGiveTwoPaths();
-    void pathIsStoredWithoutPictureAndKeptForTheNextSave();
+    void reportOnlyWithAPicture_data();
+    void reportOnlyWithAPicture();
     void resetClearsEverythingAndThePath();
     void hubShowsTheFormAndTakesItsCamerasAlong();
     void editFormOpensTheCameraTheSameWay();
@@ -258,14 +262,6 @@ void TestAddInvestigationWid::captureOpensTheCameraOnANewPath()
     click(&form, "Capture image/video");
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
-    const QString path = form.reportPath();
-    const QRegularExpression name(QStringLiteral("^([1-9][0-9]*)\\.jpg$"));
-    QVERIFY(path.startsWith(folder + "/"));
-    const QRegularExpressionMatch match = name.match(path.mid(folder.size() + 1));
-    QVERIFY2(match.hasMatch(), qPrintable(path));
-    const qint64 stamp = match.captured(1).toLongLong();
-    QVERIFY(stamp >= before && stamp <= after);
-
     const QList<StillCam*> cameras = camerasOf(&form);
     QCOMPARE(cameras.size(), 1);
     QPointer<StillCam> camera = cameras.first();
@@ -276,10 +272,19 @@ void TestAddInvestigationWid::captureOpensTheCameraOnANewPath()
     // The form stays usable under the camera window.
     QVERIFY(form.isVisible());
     QVERIFY(button(&form, "SAVE")->isEnabled());
-    // The picture done, the window closes and goes.
+    // No picture yet, so no report yet.
+    QVERIFY(form.reportPath().isNull());
+    // The picture done, the window closes and goes, and its path is the report.
     camera->completed();
     QTRY_VERIFY(camera.isNull());
-    QCOMPARE(form.reportPath(), path);
+
+    const QString path = form.reportPath();
+    const QRegularExpression name(QStringLiteral("^([1-9][0-9]*)\\.jpg$"));
+    QVERIFY(path.startsWith(folder + "/"));
+    const QRegularExpressionMatch match = name.match(path.mid(folder.size() + 1));
+    QVERIFY2(match.hasMatch(), qPrintable(path));
+    const qint64 stamp = match.captured(1).toLongLong();
+    QVERIFY(stamp >= before && stamp <= after);
 }
 
 void TestAddInvestigationWid::twoTapsGiveTwoPaths()
@@ -289,39 +294,73 @@ void TestAddInvestigationWid::twoTapsGiveTwoPaths()
     AddInvestigationWid form(folder, nullptr);
     form.show();
     click(&form, "Capture image/video");
+    camerasOf(&form).first()->completed();
     const QString first = form.reportPath();
     QTest::qWait(5);
     click(&form, "Capture image/video");
-    const QString second = form.reportPath();
-    QVERIFY(first != second);
-    QCOMPARE(camerasOf(&form).size(), 2);
+    QPointer<StillCam> second = camerasOf(&form).last();
+    second->completed();
+    QTRY_VERIFY(second.isNull());
+    QVERIFY(!first.isNull());
+    QVERIFY(form.reportPath() != first);
     closeCameras(&form);
 
     form.findChild<QTextEdit*>()->setPlainText("xray");
     click(&form, "SAVE");
-    QCOMPARE(element(folder + "/inv1.xml", "report"), second);
+    QCOMPARE(element(folder + "/inv1.xml", "report"), form.reportPath());
 }
 
-void TestAddInvestigationWid::pathIsStoredWithoutPictureAndKeptForTheNextSave()
+void TestAddInvestigationWid::reportOnlyWithAPicture_data()
 {
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("window closed without a picture") << false;
+    QTest::newRow("picture taken") << true;
+}
+
+void TestAddInvestigationWid::reportOnlyWithAPicture()
+{
+    QFETCH(bool, picture);
     TestHome home;
     const QString folder = makeUserFolder(home.dataRoot());
+    // The stand-in's keys take the picture, from the test source.
+    DeviceProcess device;
+    QVERIFY(device.start());
+    qputenv("DOVID_LENS_COVER_FILE", device.coverFile().toLocal8Bit());
     AddInvestigationWid form(folder, nullptr);
     form.show();
     click(&form, "Capture image/video");
-    const QString path = form.reportPath();
-    closeCameras(&form);
+    QPointer<StillCam> camera = camerasOf(&form).value(0);
+    QVERIFY(camera);
+    QTRY_VERIFY(camera->findChild<CameraManager*>()->isRunning());
+    if (picture) {
+        QVERIFY(device.setLaunchKey(true));
+        QTRY_VERIFY(StillCam::capturing);
+        QVERIFY(device.setLaunchKey(false));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.isNull(), 20000);
+    } else {
+        camera->close();
+        QTRY_VERIFY(camera.isNull());
+    }
+    qunsetenv("DOVID_LENS_COVER_FILE");
     form.findChild<QTextEdit*>()->setPlainText("ultrasound abdomen");
     click(&form, "SAVE");
     QVERIFY(form.isHidden());
-    QCOMPARE(element(folder + "/inv1.xml", "report"), path);
-    QVERIFY(!QFile::exists(path));
 
-    // Shown again with its input and saved again: the same report path.
+    const QString report = element(folder + "/inv1.xml", "report");
+    if (picture) {
+        QVERIFY(report.startsWith(folder + "/"));
+        QVERIFY(report.endsWith(".jpg"));
+        QVERIFY(!QImage(report).isNull());
+    } else {
+        QCOMPARE(report, QString());
+        QCOMPARE(filesIn(folder), (QStringList{"index", "inv1.xml"}));
+    }
+
+    // Shown again with its input and saved again: the same report.
     form.show();
     QCOMPARE(form.findChild<QTextEdit*>()->toPlainText(), QString("ultrasound abdomen"));
     click(&form, "SAVE");
-    QCOMPARE(element(folder + "/inv2.xml", "report"), path);
+    QCOMPARE(element(folder + "/inv2.xml", "report"), report);
 }
 
 void TestAddInvestigationWid::resetClearsEverythingAndThePath()
@@ -335,6 +374,7 @@ void TestAddInvestigationWid::resetClearsEverythingAndThePath()
     form.findChild<QComboBox*>()->setCurrentIndex(7);
     form.findChild<QTextEdit*>()->setPlainText("brain waves");
     click(&form, "Capture image/video");
+    camerasOf(&form).first()->completed();
     closeCameras(&form);
     QVERIFY(!form.reportPath().isNull());
 

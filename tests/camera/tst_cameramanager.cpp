@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <gst/gst.h>
+
 #include "fileutil.h"
 #include "platform/cameramanager.h"
 
@@ -27,6 +29,7 @@ private slots:
     void unknownSourceBuildsNothingAndStaysHarmless();
     void noCameraDeviceShowsNothingAndTakesNothing();
     void focusLockSwitchesOnAndOff();
+    void focusFrameLeavesASharedPictureAlone();
     void openingAndClosingLeavesNoThread();
 };
 
@@ -242,6 +245,46 @@ void TestCameraManager::focusLockSwitchesOnAndOff()
     QVERIFY(camera.isFocusLocked());
     camera.setFocusLock(false);
     QVERIFY(!camera.isFocusLocked());
+}
+
+void TestCameraManager::focusFrameLeavesASharedPictureAlone()
+{
+    QVERIFY(gst_init_check(nullptr, nullptr, nullptr));
+    CameraManager camera;
+    camera.setFocusFrame(QRect(375, 165, 100, 75), QSize(800, 480), QColor(Qt::white));
+    // A dark grey BGRx picture at the frame's own scale.
+    const int width = 800;
+    const int height = 480;
+    const gsize bytes = gsize(width) * height * 4;
+    GstBuffer* picture = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+    QCOMPARE(gst_buffer_memset(picture, 0, 0x20, bytes), bytes);
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT, width,
+                                        "height", G_TYPE_INT, height, "framerate", GST_TYPE_FRACTION, 30, 1, nullptr);
+    // Held elsewhere too, as the still capture may hold the viewfinder's picture.
+    GstBuffer* shared = gst_buffer_ref(picture);
+    GstBuffer* drawn = camera.withFocusFrame(picture, caps);
+
+    GstMapInfo other;
+    QVERIFY(gst_buffer_map(shared, &other, GST_MAP_READ));
+    const QByteArray untouched(reinterpret_cast<const char*>(other.data), int(other.size));
+    gst_buffer_unmap(shared, &other);
+    GstMapInfo framed;
+    QVERIFY(gst_buffer_map(drawn, &framed, GST_MAP_READ));
+    const QByteArray withFrame(reinterpret_cast<const char*>(framed.data), int(framed.size));
+    gst_buffer_unmap(drawn, &framed);
+    gst_buffer_unref(drawn);
+    gst_buffer_unref(shared);
+    gst_caps_unref(caps);
+
+    // The other holder's picture is as it was, every byte.
+    QCOMPARE(untouched, QByteArray(int(bytes), '\x20'));
+    // The drawn one has the white outline (B, G, R, x of 255) and the grey
+    // picture inside and outside it.
+    auto at = [&](int x, int y) { return withFrame.mid((y * width + x) * 4, 4); };
+    for (const QPoint& point : {QPoint(375, 165), QPoint(475, 240), QPoint(425, 165), QPoint(375, 200)})
+        QCOMPARE(at(point.x(), point.y()), QByteArray(4, '\xFF'));
+    QCOMPARE(at(425, 200), QByteArray(4, '\x20'));
+    QCOMPARE(at(10, 10), QByteArray(4, '\x20'));
 }
 
 void TestCameraManager::openingAndClosingLeavesNoThread()

@@ -195,6 +195,17 @@ void TestDeviceStandIn::quickClickIsHeldLongEnough()
     QVERIFY(set(false));
     QCOMPARE(stateOf(path), QVariant(false));
     QTRY_COMPARE(log.entries.size(), 4);
+    // Tapped, then pressed again at once: the tap's pending release is
+    // dropped, and the second press stays pressed past it.
+    QVERIFY(set(true));
+    QVERIFY(set(false));
+    QVERIFY(set(true));
+    QTest::qWait(300);
+    QCOMPARE(stateOf(path), QVariant(true));
+    QVERIFY(set(false));
+    QCOMPARE(stateOf(path), QVariant(false));
+    // Both presses and the last release were announced, the dropped release not.
+    QTRY_COMPARE(log.entries.size(), 7);
 }
 
 void TestDeviceStandIn::coverKeepsItsFileAndTells()

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/deskplaces.h"
 #include "platform/device/devicestandin.h"
 #include "platform/device/devicewindow.h"
 
@@ -45,9 +46,14 @@ void TestDeviceWindow::standsBesideTheProgramNotOverIt()
     QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // In the top right corner of the screen, not in its middle.
+    // In the top right corner of the screen, not in its middle, within the
+    // strip the camera window leaves free.
     const QRect free = window.screen()->availableGeometry();
     QTRY_COMPARE(window.frameGeometry().topRight(), free.topRight());
+    QVERIFY(DeskPlaces::phoneKeys(free).contains(window.frameGeometry()));
+    // And the keys have the room they ask for there.
+    QVERIFY(window.width() >= window.sizeHint().width());
+    QVERIFY(window.height() >= window.sizeHint().height());
 }
 
 QTEST_MAIN(TestDeviceWindow)

@@ -3,9 +3,11 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 
 #include "platform/cameramanager.h"
 #include "platform/commandrunner.h"
+#include "platform/deskplaces.h"
 #include "privatebus.h"
 #include "stillcam/property.h"
 #include "stillcam/stillcam.h"
@@ -30,6 +33,9 @@ private slots:
     void cleanup();
 
     void titleAndSize();
+    void placeLeavesThePhoneKeysFree_data();
+    void placeLeavesThePhoneKeysFree();
+    void windowOpensBesideThePhoneKeys();
     void dsmetoolRunsBeforeTheCameraIsSetUp();
     void launchKey_data();
     void launchKey();
@@ -80,6 +86,31 @@ const QString terminate = QStringLiteral("/usr/sbin/dsmetool -t /usr/bin/camera-
 QRgb pixel(QWidget* widget, int x, int y)
 {
     return widget->grab().toImage().pixel(x, y);
+}
+
+// How many pixels of `area` stand clearly apart in brightness from the
+// area's commonest colour, the ground that words are written on.
+int wordsStandOut(const QImage& shot, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    int apart = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (qAbs(qGray(it.key()) - qGray(ground)) > 100)
+            apart += it.value();
+    }
+    return apart;
 }
 
 } // namespace
@@ -137,6 +168,59 @@ void TestStillCam::titleAndSize()
     QCOMPARE(camera.windowTitle(), QStringLiteral("Take an Image."));
     QCOMPARE(camera.sizeHint(), QSize(800, 600));
     QCOMPARE(camera.minimumSizeHint(), QSize(800, 600));
+}
+
+void TestStillCam::placeLeavesThePhoneKeysFree_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("expected");
+    const QSize wanted(816, 648);
+    QTest::newRow("wide screen: left of the keys") << QRect(0, 0, 1920, 1080) << wanted << wanted;
+    QTest::newRow("panel above, screen to the right") << QRect(1920, 24, 1280, 1000) << wanted << wanted;
+    // Too narrow beside the strip, but high enough below it.
+    QTest::newRow("tall screen: below the keys") << QRect(0, 0, 1024, 1280) << wanted << wanted;
+    // Room in neither: the place that shows it the largest, the window cut
+    // down to it.
+    QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << wanted << QSize(1024 - 300, 648);
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << wanted << QSize(500, 600);
+    QTest::newRow("low and wide") << QRect(0, 0, 1100, 600) << wanted << QSize(800, 600);
+    QTest::newRow("wide and low") << QRect(0, 0, 1400, 500) << wanted << QSize(816, 500);
+}
+
+void TestStillCam::placeLeavesThePhoneKeysFree()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, expected);
+    const QRect keys = DeskPlaces::phoneKeys(available);
+    QCOMPARE(keys.topRight(), available.topRight());
+    QVERIFY(available.contains(keys));
+    const QRect place = DeskPlaces::camera(available, wanted);
+    QVERIFY(available.contains(place));
+    QVERIFY(!place.intersects(keys));
+    QCOMPARE(place.size(), expected);
+}
+
+void TestStillCam::windowOpensBesideThePhoneKeys()
+{
+    QVERIFY(device.start());
+    StillCam* camera = openCamera("beside.jpg");
+    QVERIFY(QTest::qWaitForWindowExposed(camera));
+    const QRect available = camera->screen()->availableGeometry();
+    const QRect keys = DeskPlaces::phoneKeys(available);
+    // The whole window, frame and all, on the screen and clear of the keys.
+    QVERIFY(available.contains(camera->frameGeometry()));
+    QVERIFY2(!camera->frameGeometry().intersects(keys),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(camera->frameGeometry().x())
+                            .arg(camera->frameGeometry().y())
+                            .arg(camera->frameGeometry().width())
+                            .arg(camera->frameGeometry().height())));
+    // Still clear with a window manager's frame around the window.
+    const QRect framed(camera->frameGeometry().topLeft(), camera->size().grownBy(DeskPlaces::frameAllowance()));
+    QVERIFY(available.contains(framed));
+    QVERIFY(!framed.intersects(keys));
 }
 
 void TestStillCam::dsmetoolRunsBeforeTheCameraIsSetUp()
@@ -551,6 +635,25 @@ void TestStillCam::noCameraSaysHowToUseTheTestPicture()
     // Where the window would show the viewfinder, the words can be read.
     QVERIFY(camera->rect().contains(notice->geometry()));
     QVERIFY(!notice->geometry().isEmpty());
+    const QImage shot = camera->grab().toImage();
+    QVERIFY2(wordsStandOut(shot, notice->geometry()) > 200,
+             qPrintable(QString::number(wordsStandOut(shot, notice->geometry()))));
+    // No focus frame over a picture that is not there: its outline shows the
+    // window's own ground wherever the notice leaves it free.
+    const QRgb ground = shot.pixel(2, 2);
+    QList<QPoint> outline;
+    for (int x = 375; x <= 475; ++x)
+        outline << QPoint(x, 165) << QPoint(x, 240);
+    for (int y = 165; y <= 240; ++y)
+        outline << QPoint(375, y) << QPoint(475, y);
+    int seen = 0;
+    for (const QPoint& point : outline) {
+        if (notice->geometry().contains(point))
+            continue;
+        ++seen;
+        QCOMPARE(shot.pixel(point), ground);
+    }
+    QVERIFY(seen > 100);
 }
 
 void TestStillCam::fiftyWindowsLeaveNoThread()

@@ -29,6 +29,8 @@ private slots:
     void cleanup();
     void framesReachTheWindow();
     void pictureFollowsTheWindowSize();
+    void pictureFillsAWindowOpenedBeforeTheCover();
+    void pictureFillsTheWindowItStartsOn();
     void focusFrameShowsOverThePicture();
     void pictureIsTakenAtFullSize();
 
@@ -167,11 +169,58 @@ void TestViewfinder::pictureFollowsTheWindowSize()
     QVERIFY(showsNoise(camera, corner));
 }
 
+void TestViewfinder::pictureFillsAWindowOpenedBeforeTheCover()
+{
+    // The lens cover is opened once the window stands at its size: no resize
+    // follows the start of the viewfinder.
+    QVERIFY(device.start(QStringLiteral("closed")));
+    openCamera();
+    auto* manager = camera->findChild<CameraManager*>();
+    QVERIFY(QTest::qWaitForWindowExposed(camera));
+    QTest::qWait(300);
+    QVERIFY(!manager->isRunning());
+    QVERIFY(device.setLensCover(true));
+    QTRY_VERIFY(manager->isRunning());
+    // The picture reaches the far corner, beyond the test source's own
+    // 320 x 240 shown in the middle of the window.
+    QVERIFY(showsNoise(camera, QRect(camera->width() - 80, camera->height() - 80, 80, 80)));
+}
+
+void TestViewfinder::pictureFillsTheWindowItStartsOn()
+{
+    // A camera shown in one window, resized there, then started on a larger
+    // window that already has its size: the picture fills the larger one,
+    // not the size it had last.
+    CameraManager manager;
+    QVERIFY(manager.build(nullptr));
+    QWidget first;
+    first.resize(320, 240);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    manager.play(first.winId());
+    QVERIFY(showsNoise(&first));
+    first.resize(400, 300);
+    QTRY_COMPARE(first.size(), QSize(400, 300));
+    QVERIFY(showsNoise(&first, QRect(350, 250, 50, 50)));
+    manager.stop();
+    // Shown over the first one, which it covers.
+    QWidget second;
+    second.resize(800, 600);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QTest::qWait(200);
+    manager.play(second.winId());
+    QVERIFY(showsNoise(&second, QRect(720, 520, 80, 80)));
+    manager.stop();
+}
+
 void TestViewfinder::focusFrameShowsOverThePicture()
 {
     openCamera();
     QVERIFY(QTest::qWaitForWindowExposed(camera));
-    QCOMPARE(camera->size(), QSize(800, 600));
+    // The size the frame's place below is worked out for.
+    camera->resize(800, 600);
+    QTRY_COMPARE(camera->size(), QSize(800, 600));
     QVERIFY(showsNoise(camera));
     // The frame 375, 165, 100 x 75 of an 800 x 480 screen, in an 800 x 600
     // window: x 375 to 475, y 206 (165 * 600 / 480 = 206.25) to 300.

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "platform/deskplaces.h"
 #include "platform/device/devicestandin.h"
 
 DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent)
@@ -39,6 +40,8 @@ DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent)
             [device](bool on) { device->SetDisplay(on ? QStringLiteral("on") : QStringLiteral("off")); });
     connect(device, &DeviceStandIn::changed, this, &DeviceWindow::showState);
     showState();
+    // Small enough for the strip with any frame around it.
+    setMaximumSize(QSize(DeskPlaces::phoneKeysWidth, DeskPlaces::phoneKeysHeight).shrunkBy(DeskPlaces::frameAllowance()));
 }
 
 void DeviceWindow::showEvent(QShowEvent* event)
@@ -47,10 +50,10 @@ void DeviceWindow::showEvent(QShowEvent* event)
     if (m_placed)
         return;
     m_placed = true;
-    // In the screen's top right corner, beside the program's windows rather
-    // than over their middle.
-    const QRect free = screen()->availableGeometry();
-    move(free.right() - frameGeometry().width() + 1, free.top());
+    // In the screen's top right corner, in the strip the program's camera
+    // window leaves free, rather than over the middle of its windows.
+    const QRect strip = DeskPlaces::phoneKeys(screen()->availableGeometry());
+    move(strip.right() - frameGeometry().width() + 1, strip.top());
 }
 
 void DeviceWindow::closeEvent(QCloseEvent* event)

@@ -84,6 +84,9 @@ void AddInvestigationWid::perform_save()
 
 void AddInvestigationWid::imagevideo()
 {
-    picturePath = StillCam::newPicturePath(userDir);
-    camera = StillCam::openOn(picturePath, this);
+    const QString path = StillCam::newPicturePath(userDir);
+    camera = StillCam::openOn(path, this);
+    // The report is the new picture only once the camera window says it is
+    // written: a window closed without one leaves the report as it was.
+    connect(camera, &StillCam::done, this, [this, path] { picturePath = path; });
 }

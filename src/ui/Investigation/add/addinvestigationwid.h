@@ -16,8 +16,9 @@ class StillCam;
 // The add form of an investigation: its date and time, one of the 21 test
 // types, the details (filed under their keywords) and the photographed
 // report. "Capture image/video" names a new picture after the moment of the
-// tap and opens the camera window on it; the save stores that path as the
-// report, whether or not a picture was taken.
+// tap and opens the camera window on it; once that window has written the
+// picture, the save stores its path as the report. A camera window closed
+// without a picture leaves the report as it was.
 class AddInvestigationWid : public QWidget
 {
     Q_OBJECT
@@ -26,7 +27,8 @@ public:
     // `userDir` is the current user's folder without its final "/".
     AddInvestigationWid(QString userDir, QWidget* parent);
 
-    // The report path of the last capture; null before one and after a reset.
+    // The path of the last picture a camera window wrote; null before one and
+    // after a reset.
     QString reportPath() const;
 
 public slots:
