@@ -1173,7 +1173,9 @@ private:
             if (window->isVisible() && (viewClass.isEmpty() ? name.startsWith("Display") : name == viewClass))
                 view = window;
         }
-        auto* grid = view ? qobject_cast<QGridLayout*>(view->layout()) : nullptr;
+        // The view's grid lies on the page that scrolls inside it.
+        auto* page = view ? view->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        auto* grid = page && page->widget() ? qobject_cast<QGridLayout*>(page->widget()->layout()) : nullptr;
         if (!grid)
             return;
         QStringList lines = hitLines;
