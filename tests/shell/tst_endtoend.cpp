@@ -247,6 +247,7 @@ void TestEndToEnd::renameThenDeleteDrug()
                                          {"DOVID_DRIVER_QUERY", "aspirin"},
                                          {"DOVID_DRIVER_NEWNAME", "Paracetamol"},
                                          {"DOVID_DRIVER_PASSWORD", "bpw"}});
+    QVERIFY2(lines.size() > 7, qPrintable(lines.join(" / ")));
     const QString noHit = QStringLiteral("label: <font size=\"20\">&nbsp; No Item was found </font>");
     QCOMPARE(lines.mid(3), (QStringList{lines.value(3), "after edit, aspirin:", noHit, "paracetamol:",
                                         lines.value(7), "question: Would you like to delete the selected item?",
