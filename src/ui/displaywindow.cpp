@@ -19,8 +19,9 @@ namespace
 
 // The scrolling page of a view. QScrollArea's own size hint keeps to a small
 // box of a few dozen lines whatever the screen; this one asks for the page's
-// whole height at its preferred width, up to the height of the screen, and
-// never for less width than the page needs, since it does not scroll sideways.
+// whole height at its preferred width, up to the height its screen has room
+// for, and never for less width than the page needs, since it does not
+// scroll sideways.
 class ScrollingPage : public QScrollArea
 {
 public:
