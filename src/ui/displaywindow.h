@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <QSize>
+
+class QGridLayout;
 class QLabel;
 class QObject;
 class QWidget;
@@ -11,6 +14,17 @@ class QWidget;
 // itself, how an item is read for showing, and how a stored value is shown.
 namespace DisplayWindow
 {
+
+// The grid of a view's captions, values and buttons. It lies on a page that
+// scrolls vertically inside `view`, so a view with a long value keeps to the
+// height of its screen and every value and button can still be reached;
+// nothing scrolls sideways, since the values wrap to the window's width.
+QGridLayout* scrollingGrid(QWidget* view);
+
+// The size a window may take on its screen: the screen's available size,
+// less the frame that the window manager draws around the window's opener,
+// as it will around the window.
+QSize availableRoom(const QWidget* window);
 
 // Shows `window` as a stacked window over its parent, deleted when closed.
 // Returns at once.

@@ -11,7 +11,7 @@ class QTextLayout;
 // A stored value in a read-only view: the text exactly as stored, never
 // taken for markup, wrapped to the width the window gives it. Lines break at
 // word boundaries and, inside a word too long for the line, anywhere, so a
-// long value makes its view taller, never wider than the screen. QLabel's own
+// long value makes its view longer, never wider than the screen. QLabel's own
 // word wrap keeps a long word whole and makes the label as wide as the word.
 class ValueLabel : public QLabel
 {

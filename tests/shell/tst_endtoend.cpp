@@ -85,6 +85,14 @@ private:
 
 namespace {
 
+// What the driver wrote when it gave up: the step it met trouble in and the
+// dialog it found, or the lines it had seen.
+QString driverSaid(const QString& report)
+{
+    const QByteArray text = TestFiles::read(report).trimmed();
+    return text.isEmpty() ? QStringLiteral("no report") : QString::fromUtf8(text);
+}
+
 // Runs the program with the driver under `display` and returns the lines of
 // its report, or one line saying why there is none; `settings` are the
 // driver's variables.
@@ -115,7 +123,7 @@ QStringList runDriven(const TestHome& home, const QString& display, const QMap<Q
         return {"the program did not finish"};
     }
     if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
-        return {QStringLiteral("exit code %1").arg(program.exitCode())};
+        return {QStringLiteral("exit code %1: %2").arg(program.exitCode()).arg(driverSaid(report))};
     return QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
 }
 
@@ -165,7 +173,9 @@ void TestEndToEnd::chooseUserAndSearch()
         QFAIL("the program did not finish");
     }
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit code %1: %2")
+                                                     .arg(program.exitCode())
+                                                     .arg(driverSaid(report))));
 
     const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty(), "no report");
@@ -237,6 +247,7 @@ void TestEndToEnd::renameThenDeleteDrug()
                                          {"DOVID_DRIVER_QUERY", "aspirin"},
                                          {"DOVID_DRIVER_NEWNAME", "Paracetamol"},
                                          {"DOVID_DRIVER_PASSWORD", "bpw"}});
+    QVERIFY2(lines.size() > 7, qPrintable(lines.join(" / ")));
     const QString noHit = QStringLiteral("label: <font size=\"20\">&nbsp; No Item was found </font>");
     QCOMPARE(lines.mid(3), (QStringList{lines.value(3), "after edit, aspirin:", noHit, "paracetamol:",
                                         lines.value(7), "question: Would you like to delete the selected item?",
@@ -397,7 +408,9 @@ void TestEndToEnd::photographAnInvestigation()
         QFAIL("the program did not finish");
     }
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit code %1: %2")
+                                                     .arg(program.exitCode())
+                                                     .arg(driverSaid(report))));
 
     const QStringList lines = QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
     const QStringList hits = lines.filter(QRegularExpression("^hit: "));

@@ -1,12 +1,18 @@
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include "fileutil.h"
 #include "testhome.h"
 #include "ui/Investigation/display/displayreportsdialog.h"
+#include "ui/displaywindow.h"
 
 // The report picture window: any picture fills 640x480, an empty path says
 // "NO IMAGE", a path without a readable picture leaves the label blank.
@@ -19,6 +25,8 @@ private slots:
     void emptyPathSaysNoImage();
     void unreadablePictureIsBlank_data();
     void unreadablePictureIsBlank();
+    void largePictureFitsTheScreen_data();
+    void largePictureFitsTheScreen();
 };
 
 namespace {
@@ -153,5 +161,90 @@ void TestDisplayReportsDialog::unreadablePictureIsBlank()
     QVERIFY(label->isVisible());
 }
 
-QTEST_MAIN(TestDisplayReportsDialog)
+void TestDisplayReportsDialog::largePictureFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("shown");
+
+    // The screens that main() sets up. Where 640x480 and the window's margins
+    // fit, the picture has that size; on the phone's screen, 800x480, the
+    // window keeps within the screen and the picture keeps its 4:3 shape.
+    QTest::newRow("desktop 1024x768") << "desktop" << QSize(640, 480);
+    QTest::newRow("phone 800x480") << "phone" << QSize();
+}
+
+void TestDisplayReportsDialog::largePictureFitsTheScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(QSize, shown);
+
+    QScreen* on = nullptr;
+    for (QScreen* each : QGuiApplication::screens()) {
+        if (each->name() == screen)
+            on = each;
+    }
+    QVERIFY2(on, qPrintable(screen));
+    const QRect room = on->availableGeometry();
+
+    TestHome home;
+    const QString path = home.path("1765000000000.jpg");
+    QVERIFY(quarters(2592, 1944).save(path, "JPG", 95));
+
+    // Opened over a view on that screen, as the investigation view opens it.
+    QWidget opener;
+    opener.setScreen(on);
+    opener.move(room.topLeft());
+    opener.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opener));
+    auto* window = new DisplayReportsDialog(path, &opener);
+    DisplayWindow::open(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QVERIFY2(window->width() <= room.width() && window->height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QLabel* label = pictureLabel(*window);
+    QVERIFY(label);
+    if (shown.isValid()) {
+        QCOMPARE(label->size(), shown);
+    } else {
+        QVERIFY(label->width() < 640);
+        QVERIFY(qAbs(label->width() * 3 - label->height() * 4) <= 4);
+    }
+    QCOMPARE(label->pixmap().size(), label->size());
+    // The whole picture, squeezed, not a part of it cut out.
+    const QImage image = label->grab().toImage();
+    const int w = image.width();
+    const int h = image.height();
+    QVERIFY(near(image.pixel(4, 4), Qt::red, 40));
+    QVERIFY(near(image.pixel(w - 5, 4), Qt::green, 40));
+    QVERIFY(near(image.pixel(4, h - 5), Qt::blue, 40));
+    QVERIFY(near(image.pixel(w - 5, h - 5), Qt::yellow, 40));
+    window->close();
+}
+
+// Two screens side by side: a desktop's and the phone's, held in landscape.
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
+    const QString screens = folder.filePath("screens.json");
+    QFile file(screens);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1024, "height": 768},
+                                     {"name": "phone", "x": 1024, "y": 0, "width": 800, "height": 480}]})")
+            <= 0)
+        return 1;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDisplayReportsDialog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_displayreportsdialog.moc"

@@ -1,7 +1,12 @@
+#include <QBuffer>
 #include <QGridLayout>
+#include <QImage>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -23,6 +28,10 @@
 #include "ui/Surgery/display/displaysurgerywid.h"
 #include "ui/Symptom/display/displaysymptomwid.h"
 #include "ui/Vaccine/display/displayvaccinewid.h"
+#include "fileutil.h"
+#include "modalscript.h"
+#include "testhome.h"
+#include "ui/Investigation/display/displayreportsdialog.h"
 #include "ui/displaywindow.h"
 #include "viewprobe.h"
 
@@ -44,6 +53,8 @@ private slots:
     void viewsLeaveTheirRecord();
     void longValueFitsTheScreen_data();
     void longValueFitsTheScreen();
+    void reportWithoutPictureSaysSo_data();
+    void reportWithoutPictureSaysSo();
 };
 
 namespace {
@@ -275,12 +286,15 @@ void TestDisplayViews::valueTexts()
     std::unique_ptr<QWidget> view(build(&owner));
     QCOMPARE(ViewProbe::rows(view.get()), rows);
 
-    auto* grid = qobject_cast<QGridLayout*>(view->layout());
+    QGridLayout* grid = ViewProbe::grid(view.get());
     QVERIFY(grid);
     QCOMPARE(grid->verticalSpacing(), wideSpacing ? 10 : defaultVerticalSpacing());
-    // The cells are all there is: every label and button belongs to the grid.
+    // The cells are all there is: every label and button on the scrolling
+    // page belongs to the grid, and the view holds nothing but that page.
     QCOMPARE(grid->count(), 2 * rows.size());
-    QCOMPARE(view->findChildren<QWidget*>().size(), 2 * rows.size());
+    QCOMPARE(grid->parentWidget()->findChildren<QWidget*>().size(), 2 * rows.size());
+    QCOMPARE(view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly),
+             QList<QWidget*>{ViewProbe::scroller(view.get())});
     QVERIFY(view->windowTitle().isEmpty());
 }
 
@@ -379,20 +393,119 @@ void TestDisplayViews::longValueFitsTheScreen()
     DisplayWindow::open(view);
     QVERIFY(QTest::qWaitForWindowExposed(view));
 
-    const QRect screen = view->screen()->geometry();
+    const QRect screen = view->screen()->availableGeometry();
     QVERIFY(screen.width() > 0);
     // The window itself; a desktop's window frame comes on top.
     QVERIFY2(view->width() <= screen.width(),
              qPrintable(QStringLiteral("view %1 wide on a screen of %2").arg(view->width()).arg(screen.width())));
     QVERIFY(view->minimumWidth() <= screen.width());
+    QVERIFY2(view->height() <= screen.height(),
+             qPrintable(QStringLiteral("view %1 high on a screen of %2").arg(view->height()).arg(screen.height())));
+    QVERIFY(view->minimumSizeHint().height() <= screen.height());
     QLabel* label = ViewProbe::value(view, row);
     QVERIFY(label);
-    // The value lies inside the view and takes several lines there.
-    QVERIFY(view->rect().contains(label->geometry()));
+    // The value takes several lines, more than the window can show at once.
     QVERIFY(label->heightForWidth(label->width()) > 2 * label->fontMetrics().height());
+    QVERIFY(label->height() > view->height());
     // Still the whole text as stored, as plain text.
     QCOMPARE(label->text(), text);
     QCOMPARE(label->textFormat(), Qt::PlainText);
+
+    // The page scrolls up and down only: the value is laid out at the width it
+    // has and its lines take the whole height that width needs.
+    QScrollArea* scroller = ViewProbe::scroller(view);
+    QVERIFY(scroller);
+    QWidget* page = scroller->widget();
+    QCOMPARE(page->width(), scroller->viewport()->width());
+    QVERIFY(page->rect().contains(label->geometry()));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(scroller->verticalScrollBar()->isVisible());
+
+    // The long value's last line can be brought into sight, and so can every
+    // button and both cells of the last row.
+    const QPoint lastLine = label->mapTo(page, QPoint(0, label->height() - 1));
+    scroller->ensureVisible(lastLine.x(), lastLine.y(), 0, 1);
+    QVERIFY(scroller->viewport()->rect().contains(label->mapTo(scroller->viewport(), QPoint(0, label->height() - 1))));
+    QList<QWidget*> wanted;
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        wanted.append(button);
+    QGridLayout* grid = ViewProbe::grid(view);
+    wanted << ViewProbe::cell(view, grid->rowCount() - 1, 0) << ViewProbe::cell(view, grid->rowCount() - 1, 1);
+    for (QWidget* widget : wanted) {
+        QVERIFY(widget);
+        scroller->ensureWidgetVisible(widget, 0, 0);
+        const QRect shown(widget->mapTo(scroller->viewport(), QPoint(0, 0)), widget->size());
+        QVERIFY2(scroller->viewport()->rect().contains(shown), widget->metaObject()->className());
+    }
+}
+
+void TestDisplayViews::reportWithoutPictureSaysSo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    // Whether the window opens; else the notice comes instead.
+    QTest::addColumn<bool>("opens");
+
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QBuffer png;
+    QVERIFY(png.open(QIODevice::WriteOnly) && image.save(&png, "PNG"));
+
+    // An empty name stores no path.
+    QTest::newRow("no path") << QString() << false << QByteArray() << false;
+    QTest::newRow("removed file") << "1765000000000.jpg" << false << QByteArray() << false;
+    QTest::newRow("empty file") << "1765000000000.jpg" << true << QByteArray() << false;
+    QTest::newRow("not a picture") << "1765000000000.jpg" << true << QByteArray("<investigation/>\n") << false;
+    QTest::newRow("cut-off jpeg") << "1765000000000.jpg" << true << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10)
+                                  << false;
+    QTest::newRow("picture") << "1765000000000.jpg" << true << png.data() << true;
+}
+
+void TestDisplayViews::reportWithoutPictureSaysSo()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, opens);
+
+    TestHome home;
+    Investigation record;
+    if (!name.isEmpty()) {
+        const QString path = home.path(name);
+        if (exists)
+            QVERIFY(TestFiles::write(path, content));
+        record.setReport(path);
+    }
+    DisplayInvestigationwid view(&record, nullptr);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalScript script;
+    if (!opens) {
+        script.then([&icon](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                icon = box->icon();
+            ModalScript::press(QMessageBox::Ok)(dialog);
+        });
+    }
+    QTest::mouseClick(ViewProbe::button(&view, "Show report.."), Qt::LeftButton);
+    ViewProbe::flushDeletes();
+
+    const QList<DisplayReportsDialog*> windows = view.findChildren<DisplayReportsDialog*>();
+    if (opens) {
+        QVERIFY(script.seen.isEmpty());
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows.first()->isVisible());
+        QVERIFY(windows.first()->isWindow());
+    } else {
+        QCOMPARE(script.seen,
+                 QStringList{"QMessageBox | My Dovid | This investigation has no report picture."});
+        QCOMPARE(icon, QMessageBox::Information);
+        QVERIFY(windows.isEmpty());
+        QVERIFY(view.isVisible());
+    }
 }
 
 QTEST_MAIN(TestDisplayViews)

@@ -488,11 +488,15 @@ void TestViewWalk::missingLinkedFilesOpenEmptyViews()
     auto* investigation = openedBy<DisplayInvestigationwid>(appointment);
     QCOMPARE(ViewProbe::rows(investigation), (QStringList{"Date/Time | ", "Type | Angiography", "Details | ",
                                                           "Report | ", "Appointments... | Show report.."}));
-    // No report path: the notice.
-    QTest::mouseClick(ViewProbe::button(investigation, "Show report.."), Qt::LeftButton);
-    auto* report = openedBy<DisplayReportsDialog>(investigation);
-    QVERIFY(report);
-    QCOMPARE(report->findChild<QLabel*>()->text(), QStringLiteral("<font size=\"3\">NO IMAGE</font>"));
+    // No report path: a notice says so, and no picture window opens.
+    {
+        ModalScript script;
+        script.then(ModalScript::press(QMessageBox::Ok));
+        QTest::mouseClick(ViewProbe::button(investigation, "Show report.."), Qt::LeftButton);
+        QCOMPARE(script.seen, QStringList{"QMessageBox | My Dovid | This investigation has no report picture."});
+        ViewProbe::flushDeletes();
+        QVERIFY(!openedBy<DisplayReportsDialog>(investigation));
+    }
 
     // A back-link to an appointment that is gone: an empty row, an empty view.
     Symptom orphan;

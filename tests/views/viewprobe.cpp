@@ -8,15 +8,27 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "fileutil.h"
 
 namespace ViewProbe {
 
+QScrollArea* scroller(QWidget* view)
+{
+    return view->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QGridLayout* grid(QWidget* view)
+{
+    QScrollArea* area = scroller(view);
+    return area && area->widget() ? qobject_cast<QGridLayout*>(area->widget()->layout()) : nullptr;
+}
+
 QWidget* cell(QWidget* view, int row, int column)
 {
-    auto* grid = qobject_cast<QGridLayout*>(view->layout());
+    QGridLayout* grid = ViewProbe::grid(view);
     if (!grid)
         return nullptr;
     QLayoutItem* item = grid->itemAtPosition(row, column);
@@ -42,7 +54,7 @@ QString cellText(QWidget* widget)
 QStringList rows(QWidget* view)
 {
     QStringList lines;
-    auto* grid = qobject_cast<QGridLayout*>(view->layout());
+    QGridLayout* grid = ViewProbe::grid(view);
     if (!grid)
         return lines;
     for (int row = 0; row < grid->rowCount(); ++row)
@@ -52,7 +64,12 @@ QStringList rows(QWidget* view)
 
 QPushButton* button(QWidget* view, const QString& text)
 {
-    const QList<QPushButton*> buttons = view->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QGridLayout* grid = ViewProbe::grid(view);
+    if (!grid)
+        return nullptr;
+    // The page's own buttons, not those of the windows the view opened.
+    const QList<QPushButton*> buttons =
+        grid->parentWidget()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     for (QPushButton* button : buttons) {
         if (button->text() == text)
             return button;

@@ -9,13 +9,18 @@
 
 #include "modalscript.h"
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 // Looks at the read-only windows the way a user does: the grid of a view
 // cell by cell, its buttons by their texts, the windows that are open.
 namespace ViewProbe {
+// The area in which the view's page scrolls, and the grid on that page.
+QScrollArea* scroller(QWidget* view);
+QGridLayout* grid(QWidget* view);
 // One line per grid row: the texts of its two cells joined by " | ". A cell
 // without a widget reads "-", so a missing cell shows.
 QStringList rows(QWidget* view);

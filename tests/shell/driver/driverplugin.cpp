@@ -30,6 +30,9 @@
 // first hit for DOVID_DRIVER_QUERY, a symptom, and leaves it open while it
 // adds an appointment that links the symptom through "Add Details"; then it
 // types new characteristics into the edit window and saves it.
+// A dialog that no step of the road expects (one that no step answers within
+// a few seconds), and a log-in notice that refuses the password, end the run
+// at once with status 5 and the dialog's class, title and texts in the report.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -135,6 +138,10 @@ private:
             finish(QStringLiteral("timeout in state %1").arg(state), 9);
             return;
         }
+        if (const QString dialog = unansweredDialog(); !dialog.isEmpty()) {
+            finish(QStringLiteral("unexpected dialog in state %1: %2").arg(state).arg(dialog), 5);
+            return;
+        }
         switch (state) {
         case 0:
             chooseUser();
@@ -232,6 +239,56 @@ private:
         }
     }
 
+    // A modal dialog that no step has answered for a few seconds, described;
+    // empty while there is none. Every step answers the dialog it waits for
+    // at its first look, so one that stays is one that no step expects: a
+    // failure notice, a question, a password asked again. The road ends at
+    // once with it rather than at the timeout.
+    QString unansweredDialog()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            waitingOn = nullptr;
+            return {};
+        }
+        if (modal != waitingOn || state != waitingState) {
+            waitingOn = modal;
+            waitingState = state;
+            waitingSince.start();
+            return {};
+        }
+        if (waitingSince.elapsed() < 5000)
+            return {};
+        return describe(modal);
+    }
+
+    // Class, window title and the texts the dialog shows.
+    static QString describe(QWidget* dialog)
+    {
+        QStringList parts{QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle()};
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            parts.append(box->text());
+        } else {
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->text().isEmpty())
+                    parts.append(label->text());
+            }
+        }
+        return parts.join(QStringLiteral(" | "));
+    }
+
+    // A log-in notice that says the password was refused ends the road with
+    // the notice, since every step after it waits for a window that a
+    // refused log-in never opens.
+    bool refused(QWidget* notice)
+    {
+        auto* text = notice->findChild<QLabel*>();
+        if (text && text->text() == QLatin1String("You have been successfully logged in"))
+            return false;
+        finish(QStringLiteral("log-in refused in state %1: %2").arg(state).arg(describe(notice)), 5);
+        return true;
+    }
+
     // The first state of each script after the user is chosen.
     enum { AddAppointment = 70, Panel = 90, EditDuringAppointment = 170 };
 
@@ -292,7 +349,7 @@ private:
             tapLater(modal->findChild<QPushButton*>());
             return;
         case AddAppointment + 2:
-            if (!isA(modal, "PassDialogInfo") || !modal->isVisible())
+            if (!isA(modal, "PassDialogInfo") || !modal->isVisible() || refused(modal))
                 return;
             state = AddAppointment + 3;
             tapLater(modal->findChild<QPushButton*>());
@@ -413,7 +470,7 @@ private:
             tapLater(modal->findChild<QPushButton*>());
             return;
         case EditDuringAppointment + 3:
-            if (!isA(modal, "PassDialogInfo") || !modal->isVisible())
+            if (!isA(modal, "PassDialogInfo") || !modal->isVisible() || refused(modal))
                 return;
             state = EditDuringAppointment + 4;
             tapLater(modal->findChild<QPushButton*>());
@@ -609,7 +666,7 @@ private:
             tapLater(dialog->findChild<QPushButton*>());
             return;
         }
-        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible())
+        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible() || refused(dialog))
             return;
         state = afterLogin;
         tapLater(dialog->findChild<QPushButton*>());
@@ -845,7 +902,7 @@ private:
             }
             break;
         case 12:
-            if (isA(modal, "PassDialogInfo") && modal->isVisible()) {
+            if (isA(modal, "PassDialogInfo") && modal->isVisible() && !refused(modal)) {
                 buttonOf(modal, QStringLiteral("OK"))->click();
                 state = 13;
             }
@@ -972,7 +1029,7 @@ private:
     void takeNotice()
     {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible())
+        if (!isA(dialog, "PassDialogInfo") || !dialog->isVisible() || refused(dialog))
             return;
         state = AddTapTile;
         QPushButton* ok = dialog->findChild<QPushButton*>();
@@ -1116,7 +1173,9 @@ private:
             if (window->isVisible() && (viewClass.isEmpty() ? name.startsWith("Display") : name == viewClass))
                 view = window;
         }
-        auto* grid = view ? qobject_cast<QGridLayout*>(view->layout()) : nullptr;
+        // The view's grid lies on the page that scrolls inside it.
+        auto* page = view ? view->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        auto* grid = page && page->widget() ? qobject_cast<QGridLayout*>(page->widget()->layout()) : nullptr;
         if (!grid)
             return;
         QStringList lines = hitLines;
@@ -1325,6 +1384,10 @@ private:
     QString question;
     QTimer timer;
     QElapsedTimer clock;
+    // The modal dialog on show, the state that met it and since when.
+    QPointer<QWidget> waitingOn;
+    int waitingState = -1;
+    QElapsedTimer waitingSince;
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 
 DisplayAllergenWid::DisplayAllergenWid(Allergen* allergen, QWidget* parent) : QWidget(parent), allergen(allergen)
 {
-    grid = new QGridLayout(this);
+    grid = DisplayWindow::scrollingGrid(this);
 
     // Indexed by the allergen's type code; only a damaged file holds a code
     // outside the list, and it shows no name.

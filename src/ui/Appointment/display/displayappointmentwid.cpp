@@ -39,7 +39,7 @@ template <typename Link> QStringList filesOf(const QList<Link>& links)
 DisplayAppointmentWid::DisplayAppointmentWid(bool withLinks, Appointment* appointment, QWidget* parent)
     : QWidget(parent), appointment(appointment)
 {
-    grid = new QGridLayout(this);
+    grid = DisplayWindow::scrollingGrid(this);
 
     nameCaption = new QLabel(tr("Name"));
     nameValue = DisplayWindow::valueLabel(appointment->name());

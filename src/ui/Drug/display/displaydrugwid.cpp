@@ -10,7 +10,7 @@
 
 DisplayDrugWid::DisplayDrugWid(Drug* drug, QWidget* parent) : QWidget(parent), drug(drug)
 {
-    grid = new QGridLayout(this);
+    grid = DisplayWindow::scrollingGrid(this);
 
     nameCaption = new QLabel(tr("Name of drug"));
     nameValue = DisplayWindow::valueLabel(drug->name());

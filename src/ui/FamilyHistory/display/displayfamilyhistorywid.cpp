@@ -35,7 +35,7 @@ QString relativesText(const FamilyHistory& history)
 DisplayFamilyHistoryWid::DisplayFamilyHistoryWid(FamilyHistory* history, QWidget* parent)
     : QWidget(parent), history(history)
 {
-    grid = new QGridLayout(this);
+    grid = DisplayWindow::scrollingGrid(this);
 
     nameCaption = new QLabel(tr("Name of Disease:"));
     nameValue = DisplayWindow::valueLabel(history->name());

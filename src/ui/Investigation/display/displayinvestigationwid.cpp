@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 
@@ -13,7 +14,7 @@
 DisplayInvestigationwid::DisplayInvestigationwid(Investigation* investigation, QWidget* parent)
     : QWidget(parent), investigation(investigation)
 {
-    grid = new QGridLayout(this);
+    grid = DisplayWindow::scrollingGrid(this);
     grid->setVerticalSpacing(10);
 
     // The date runs straight into the time, as the investigation was always shown.
@@ -65,5 +66,14 @@ void DisplayInvestigationwid::displayAppointment()
 
 void DisplayInvestigationwid::dipslayImage()
 {
-    DisplayWindow::open(new DisplayReportsDialog(investigation->report(), this));
+    // Without a path, or when its file is gone or holds no picture, the window
+    // would show only a notice or a grey blank: say so instead.
+    auto* window = new DisplayReportsDialog(investigation->report(), this);
+    if (!window->hasPicture()) {
+        delete window;
+        QMessageBox::information(this, QStringLiteral("My Dovid"), tr("This investigation has no report picture."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    DisplayWindow::open(window);
 }

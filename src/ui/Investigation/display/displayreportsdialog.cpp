@@ -5,21 +5,43 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "ui/displaywindow.h"
+
+namespace
+{
+
+// The picture's size in the window, whatever its own size.
+const QSize shownSize(640, 480);
+
+} // namespace
+
 DisplayReportsDialog::DisplayReportsDialog(QString path, QWidget* parent) : QWidget(parent), path(path)
 {
     layout = new QHBoxLayout(this);
 
+    // A screen too small for 640x480 and the margins gets the picture as large
+    // as it fits, in the same shape.
+    QSize size = shownSize;
+    const QMargins margins = layout->contentsMargins();
+    const QSize room = DisplayWindow::availableRoom(this).shrunkBy(margins);
+    if (room.isValid() && (size.width() > room.width() || size.height() > room.height()))
+        size.scale(room, Qt::KeepAspectRatio);
+
     picture = new QLabel;
-    picture->setFixedSize(640, 480);
+    picture->setFixedSize(size);
     if (!path.isEmpty()) {
         // A null image (no file, or no picture in it) scales to a null one.
         const QImage image(path);
-        picture->setPixmap(
-            QPixmap::fromImage(image.scaled(640, 480, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        picture->setPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     } else {
         picture->setTextFormat(Qt::RichText);
         picture->setText(tr("<font size=\"3\">NO IMAGE</font>"));
     }
 
     layout->addWidget(picture);
+}
+
+bool DisplayReportsDialog::hasPicture() const
+{
+    return !picture->pixmap().isNull();
 }

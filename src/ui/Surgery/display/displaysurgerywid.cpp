@@ -10,7 +10,7 @@
 
 DisplaySurgeryWid::DisplaySurgeryWid(Surgery* surgery, QWidget* parent) : QWidget(parent), surgery(surgery)
 {
-    grid = new QGridLayout(this);
+    grid = DisplayWindow::scrollingGrid(this);
     grid->setVerticalSpacing(10);
 
     dateCaption = new QLabel(tr("Date"));

@@ -10,7 +10,7 @@
 
 DisplaySymptomWid::DisplaySymptomWid(Symptom* symptom, QWidget* parent) : QWidget(parent), symptom(symptom)
 {
-    grid = new QGridLayout(this);
+    grid = DisplayWindow::scrollingGrid(this);
     grid->setVerticalSpacing(10);
 
     descriptionCaption = new QLabel(QStringLiteral("Description"));

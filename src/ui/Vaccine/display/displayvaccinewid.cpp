@@ -8,7 +8,7 @@
 
 DisplayVaccineWid::DisplayVaccineWid(Vaccine* vaccine, QWidget* parent) : QWidget(parent), vaccine(vaccine)
 {
-    grid = new QGridLayout(this);
+    grid = DisplayWindow::scrollingGrid(this);
 
     nameCaption = new QLabel(tr("Name of Vaccine:"));
     nameValue = DisplayWindow::valueLabel(vaccine->name());
