@@ -263,16 +263,23 @@ void Engine::load()
 
     // A file that a save of several files has changed already reads as it
     // will be.
-    const std::optional<QByteArray> staged = FileBatch::staged(m_path);
-    QBuffer stagedFile;
-    QFile storedFile(m_path);
-    QIODevice& file = staged ? static_cast<QIODevice&>(stagedFile) : storedFile;
-    if (staged)
-        stagedFile.setData(*staged);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        m_unreadable = storedFile.exists();
+    if (const std::optional<QByteArray> staged = FileBatch::staged(m_path)) {
+        QBuffer file;
+        file.setData(*staged);
+        file.open(QIODevice::ReadOnly);
+        read(file);
         return;
     }
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_unreadable = file.exists();
+        return;
+    }
+    read(file);
+}
+
+void Engine::read(QIODevice& file)
+{
     if (file.size() == 0)
         return;
 

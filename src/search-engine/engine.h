@@ -62,6 +62,8 @@ private:
     bool passes(const IndexItem& entry) const;
     // The whole index in the file's form.
     bool write(QIODevice& file) const;
+    // Takes the index from the file's bytes; a damaged file gives none.
+    void read(QIODevice& file);
     bool keepDamagedFile();
 
     QMultiHash<QString, IndexItem> m_index;
