@@ -3,6 +3,7 @@
 // where a tap goes, and when it is read again.
 
 #include <QAction>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLayout>
@@ -25,6 +26,8 @@
 #include "records/appointment.h"
 #include "records/appointmentmap.h"
 #include "records/xappointment.h"
+#include "search-engine/engine.h"
+#include "search-engine/indexfiling.h"
 #include "search-engine/widgets/searchwidget.h"
 #include "shellfixture.h"
 #include "testhome.h"
@@ -136,6 +139,7 @@ private slots:
     void firstSearchReplacesPanel();
     void readAnewWhenShown_data();
     void readAnewWhenShown();
+    void movedByItsEditFormListedOnItsNewDay();
 };
 
 void TestUpcoming::listed_data()
@@ -387,6 +391,55 @@ void TestUpcoming::readAnewWhenShown()
         search(*window, "");
         QCOMPARE(panel(*window), (QStringList{header, line("Dr Later", 2), line("Dr Early", 5)}));
     }
+}
+
+// An appointment 40 days ahead, out of the panel, moved to tomorrow by its
+// edit form opened from the main window as a hit's "Edit" opens it: once the
+// form has saved and gone, the panel lists it once, with its new date, beside
+// the appointment already there, and "appoint_list" files it under tomorrow
+// alone.
+void TestUpcoming::movedByItsEditFormListedOnItsNewDay()
+{
+    TestHome home;
+    QVERIFY(start(home));
+    const QString root = home.dataRoot();
+    const QString folder = folderOf(home);
+    const QDate tomorrow = today().addDays(1), later = today().addDays(40);
+    const QString early = ShellFixture::addUpcoming(root, "bob", "app1.xml", "Dr Early", tomorrow);
+    // As the add form stores it: the file, its index entry, its pair.
+    const QString moved = ShellFixture::addUpcoming(root, "bob", "app2.xml", "Dr Moved", later);
+    QVERIFY(IndexFiling::file(folder + "/", IndexItem(later, moved, 0, QString()), "Dr Moved"));
+    auto window = startAsBob();
+    QCOMPARE(panel(*window), (QStringList{header, line("Dr Early", 1)}));
+
+    // The entry a hit of the appointment carries.
+    Engine index(folder + "/");
+    index.load();
+    const QList<QPair<QString, IndexItem>> filed = index.pairsOf(moved);
+    QVERIFY(!filed.isEmpty());
+    window->editItemDetails(filed[0].second);
+    QPointer<EditAppointmentWid> edit = window->findChild<EditAppointmentWid*>();
+    QVERIFY(edit);
+    QDateEdit* date = edit->findChild<QDateEdit*>();
+    QVERIFY(date);
+    QCOMPARE(date->date(), later);
+    date->setDate(tomorrow);
+    QPushButton* save = nullptr;
+    for (QPushButton* button : edit->findChildren<QPushButton*>()) {
+        if (button->text() == "Save")
+            save = button;
+    }
+    QVERIFY(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_VERIFY(!edit);
+
+    // The one moved last stands first on its day.
+    QCOMPARE(panel(*window), (QStringList{header, line("Dr Moved", 1), line("Dr Early", 1)}));
+    QMultiMap<QDate, QString> stored;
+    QVERIFY(AppointmentMap::read(folder + "/appoint_list", &stored));
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.keys(moved), QList<QDate>{tomorrow});
+    QCOMPARE(stored.keys(early), QList<QDate>{tomorrow});
 }
 
 QTEST_MAIN(TestUpcoming)
