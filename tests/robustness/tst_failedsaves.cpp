@@ -531,6 +531,8 @@ private slots:
     void failedSaveOfSeveralFiles();
     void failedReplacementIsPutBack_data();
     void failedReplacementIsPutBack();
+    void handMadeCopiesStay_data();
+    void handMadeCopiesStay();
 };
 
 void TestFailedSaves::failedSaveKeepsOldFile_data()
@@ -708,6 +710,51 @@ void TestFailedSaves::failedReplacementIsPutBack()
     QCOMPARE(after.keys(), before.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestFailedSaves::handMadeCopiesStay_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("failing");
+    for (const QString& path : severalFiles().keys()) {
+        QTest::newRow(qPrintable(path + ", saved")) << path << false;
+        QTest::newRow(qPrintable(path + ", the index's rename fails")) << path << true;
+    }
+}
+
+// The old files of a save of several files wait under a second name beside
+// them: a file a person keeps under such a name (a copy of their own, or
+// one an earlier save left and the user was told of) is never taken for it.
+void TestFailedSaves::handMadeCopiesStay()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, failing);
+    TestHome home;
+    const QString folder = home.dataRoot();
+    QVERIFY(QDir().mkpath(folder));
+    SeveralFiles attempt = severalFiles().value(path)(folder);
+    QMap<QString, QByteArray> copies;
+    for (const QString& name : entries(folder)) {
+        for (const QString& suffix : {QStringLiteral(".dovid-old"), QStringLiteral(".dovid-old.1")}) {
+            const QByteArray bytes = "a copy of " + name.toUtf8() + suffix.toUtf8();
+            QVERIFY(TestFiles::write(folder + name + suffix, bytes));
+            copies.insert(name + suffix, bytes);
+        }
+    }
+    const QStringList before = entries(folder);
+    {
+        FailingRename renames(failing ? QMap<QString, int>{{QStringLiteral("index"), 0}} : QMap<QString, int>{});
+        attempt.save();
+    }
+    QCOMPARE(attempt.told().isEmpty(), !failing);
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+        QCOMPARE(TestFiles::read(folder + it.key()), it.value());
+    // Nothing is left beside them; only a deleted item's file may be gone.
+    QStringList after = entries(folder);
+    if (path == QLatin1String("deletion") && !failing)
+        after.append(QStringLiteral("dru1.xml"));
+    after.sort();
+    QCOMPARE(after, before);
 }
 
 QTEST_MAIN(TestFailedSaves)
