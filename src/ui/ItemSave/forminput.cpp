@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QVariant>
+#include <QVariantMap>
 #include <QWidget>
 
 namespace FormInput
@@ -20,6 +21,7 @@ namespace
 
 const char* const storedFields = "dovidStoredFields";
 const char* const steersOnly = "dovidNotInput";
+const char* const heldInput = "dovidHeldInput";
 
 // What the form's own fields hold, in the order of the widget tree: values
 // rather than texts where a box writes its text only once it is shown. A
@@ -57,6 +59,9 @@ QStringList fieldsOf(const QWidget* form)
 {
     QStringList values;
     collect(form, &values);
+    const QVariantMap held = form->property(heldInput).toMap();
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        values << it.key() << it.value().toString();
     return values;
 }
 
@@ -71,6 +76,13 @@ bool differs(const QWidget* form)
 void markSaved(QWidget* form)
 {
     form->setProperty(storedFields, fieldsOf(form));
+}
+
+void setHeld(QWidget* form, const QString& what, const QString& value)
+{
+    QVariantMap held = form->property(heldInput).toMap();
+    held.insert(what, value);
+    form->setProperty(heldInput, held);
 }
 
 void notInput(QWidget* field)

@@ -1,6 +1,7 @@
 #ifndef DOVID_FORMINPUT_H
 #define DOVID_FORMINPUT_H
 
+class QString;
 class QWidget;
 
 // Whether an add or edit form holds input that is not stored: its fields are
@@ -12,6 +13,12 @@ namespace FormInput
 // Takes what the fields of `form` hold now as stored. Fields of the windows
 // that the form opened (its dialogs) are not the form's.
 void markSaved(QWidget* form);
+
+// Counts `value` as input of `form` that no field shows, such as the links
+// an appointment form holds or the picture taken for an investigation form;
+// `what` names it among the others of the form. Set it anew whenever it
+// changes: it is compared like a field.
+void setHeld(QWidget* form, const QString& what, const QString& value);
 
 // Leaves `field` out: a chooser that only steers the form, such as the link
 // kind of an appointment form, holds nothing that a save would keep.
