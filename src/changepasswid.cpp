@@ -58,6 +58,10 @@ void ChangePassWid::passauth()
     // file, which a wrong password gives back untouched.
     PassMan pass(PassMan::defaultPath());
     pass.load();
+    if (!pass.lockTrouble().isEmpty()) {
+        tell(tr("The password was not changed; the old one still holds. %1").arg(pass.lockTrouble()));
+        return;
+    }
     if (!pass.checkPassword(user, oldField->text())) {
         tell(tr("The password is wrong...Try Again"));
         return;

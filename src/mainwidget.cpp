@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "aboutdialog.h"
 #include "adddetails/additemwidget.h"
@@ -198,13 +199,21 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
     // Taken before any file of the root is read: two programs on one root
     // would each save over what the other had saved.
     rootLock = new DataRootLock(rootPath);
+    const QString lockPath = QDir::toNativeSeparators(rootPath + DataRootLock::fileName());
     if (rootLock->heldElsewhere())
         quit(4, QStringLiteral("My Dovid"),
              tr("Another copy of the application is using the data root \"%1\": a running program holds its "
                 "lock file \"%2\". Only one at a time may use it, so that neither undoes what the other saves. The "
                 "application will now close.")
-                 .arg(QDir::toNativeSeparators(rootPath),
-                      QDir::toNativeSeparators(rootPath + DataRootLock::fileName())));
+                 .arg(QDir::toNativeSeparators(rootPath), lockPath));
+    // Unlocked, a second copy could run on the root unseen. Only a root
+    // where nothing can be saved at all needs no lock.
+    if (!rootLock->isHeld() && !rootLock->rootUnwritable())
+        quit(4, QStringLiteral("My Dovid"),
+             tr("The lock file \"%1\" of the data root cannot be taken: %2. Without it another copy of the "
+                "application could use the data root at the same time, and each would undo what the other saves. "
+                "Nothing was changed. The application will now close.")
+                 .arg(lockPath, rootLock->reason()));
 
     // A "config.xml" that is there but cannot be opened takes the road of a
     // damaged one below: it still holds the users.
@@ -653,6 +662,15 @@ void MainWidget::performUserDel(QString user)
             return;
         }
     }
+    // The password entry goes last, under the lock taken here: a password
+    // file that cannot be changed keeps the whole user.
+    auto passwords = std::make_unique<PassMan>(PassMan::defaultPath());
+    passwords->load();
+    if (!passwords->lockTrouble().isEmpty()) {
+        refuse(tr("The user \"%1\" was not deleted: the password cannot be removed. %2 Nothing was removed.")
+                   .arg(user, passwords->lockTrouble()));
+        return;
+    }
 
     // Only a folder directly inside the data root may go, whatever the name
     // in "config.xml" says.
@@ -685,14 +703,15 @@ void MainWidget::performUserDel(QString user)
                      "still lists the user, who keeps the password.")
                       .arg(user, configPath);
     } else {
-        PassMan passwords(PassMan::defaultPath());
-        passwords.load();
-        passwords.removeUser(user);
-        if (!passwords.save())
+        passwords->removeUser(user);
+        if (!passwords->save())
             trouble = tr("The user \"%1\" was deleted, but the password file \"%2\" could not be changed: it "
                          "still holds the password of the user.")
                           .arg(user, QDir::toNativeSeparators(PassMan::defaultPath()));
     }
+    // Other programs wait for the password file while it is locked; the
+    // dialogs below may stay open for long.
+    passwords.reset();
 
     if (trouble.isEmpty())
         QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."),

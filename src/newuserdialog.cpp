@@ -104,6 +104,10 @@ void NewUserDialog::config_user()
     // other program takes the name meanwhile.
     PassMan pass(PassMan::defaultPath());
     pass.load();
+    if (!pass.lockTrouble().isEmpty()) {
+        undo(tr("The password of the new user cannot be stored, so no user was made. %1").arg(pass.lockTrouble()));
+        return;
+    }
     if (pass.contains(name)) {
         undo(tr("There is already a user called \"%1\" on this computer. Please choose another name.").arg(name));
         return;

@@ -69,8 +69,15 @@ bool PassMan::takeLock()
     if (lock && lock->isHeld())
         return true;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    lock = std::make_unique<FileLock>(path + QStringLiteral(".lock"), kLockWait, FileLock::OnRelease::KeepFile);
-    return lock->isHeld();
+    const QString lockPath = path + QStringLiteral(".lock");
+    lock = std::make_unique<FileLock>(lockPath, kLockWait, FileLock::OnRelease::KeepFile);
+    if (lock->isHeld()) {
+        trouble.clear();
+        return true;
+    }
+    trouble = tr("The lock file \"%1\" of the password file cannot be taken: %2.")
+                  .arg(QDir::toNativeSeparators(lockPath), lock->reason());
+    return false;
 }
 
 void PassMan::load()

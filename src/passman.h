@@ -38,6 +38,10 @@ public:
     // file could not be kept, the last load could not open the file, or the
     // lock could not be taken; the old file then stays. Gives the lock back.
     bool save();
+    // Why the file cannot be changed now, as a sentence that names the lock
+    // file ("The lock file ... cannot be taken: it is a symbolic link."):
+    // the last load or save could not take the lock. Empty otherwise.
+    QString lockTrouble() const { return trouble; }
     // Whether the file has an entry for `user`.
     bool contains(const QString& user) const;
     void addUser(QString user, QString password);
@@ -57,6 +61,7 @@ private:
     // not be taken, and such a reading is never saved.
     std::unique_ptr<FileLock> lock;
     bool readUnlocked = false;
+    QString trouble;
 };
 
 #endif

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QSysInfo>
 
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -28,9 +32,22 @@ QByteArray holderLines()
 } // namespace
 
 DataRootLock::DataRootLock(const QString& root)
-    : m_lock(keyOf(root) + QLatin1Char('/') + fileName(), std::chrono::milliseconds(0), FileLock::OnRelease::RemoveFile,
-             holderLines())
+    : m_path(keyOf(root) + QLatin1Char('/') + fileName()),
+      m_lock(m_path, std::chrono::milliseconds(0), FileLock::OnRelease::RemoveFile, holderLines())
 {
+}
+
+bool DataRootLock::rootUnwritable() const
+{
+    if (m_lock.trouble() != FileLock::Trouble::OpenFailed)
+        return false;
+    const int error = m_lock.error();
+    if (error != ENOENT && error != EROFS && error != EACCES)
+        return false;
+    // A lock file that is there but does not open is no root that cannot be
+    // written: the next program might open it.
+    struct stat info;
+    return ::lstat(QFile::encodeName(m_path).constData(), &info) != 0;
 }
 
 QString DataRootLock::fileName()

@@ -24,14 +24,25 @@ public:
     DataRootLock(const DataRootLock&) = delete;
     DataRootLock& operator=(const DataRootLock&) = delete;
 
-    // Another program that is still running holds the root. When the lock
-    // file cannot be made at all (a root that is gone or read-only), no
-    // other program is known to hold it, and this is false.
+    bool isHeld() const { return m_lock.isHeld(); }
+    // Another program that is still running holds the root.
     bool heldElsewhere() const { return m_lock.heldElsewhere(); }
+    // The lock was not taken because nothing can be written in the root at
+    // all: it is gone, its file system is read-only, or it refuses new files
+    // and holds no lock file. No save can happen there either, so a program
+    // may go on without the lock. Any other lock that cannot be taken (a
+    // folder or a link at the name, say) leaves the root unguarded, and the
+    // program must not go on.
+    bool rootUnwritable() const;
+    // Why the lock was not taken, as FileLock::reason() says it.
+    QString reason() const { return m_lock.reason(); }
+    // The lock file's path.
+    QString path() const { return m_path; }
 
     static QString fileName();
 
 private:
+    QString m_path;
     FileLock m_lock;
 };
 

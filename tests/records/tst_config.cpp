@@ -219,13 +219,21 @@ void TestConfig::removeUser()
         config.addUser(name);
     const QByteArray both = bytes();
 
-    config.removeUser("Nobody");
+    // Not listed, so not listed afterwards either.
+    QVERIFY(config.removeUser("Nobody"));
     QCOMPARE(bytes(), both);
     // No blank replacement here: only the stored form matches.
-    config.removeUser("Jane Doe");
+    QVERIFY(config.removeUser("Jane Doe"));
     QCOMPARE(bytes(), both);
 
-    config.removeUser("Jane_Doe");
+    // A file that cannot be saved still lists the user.
+    {
+        FileSizeLimit limit(16);
+        QVERIFY(!config.removeUser("Bob"));
+    }
+    QCOMPARE(bytes(), both);
+
+    QVERIFY(config.removeUser("Jane_Doe"));
     QCOMPARE(config.userList(), QStringList{"Bob"});
     config.removeUser("Bob");
     QVERIFY(config.userList().isEmpty());

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "aboutdialog.h"
+#include "filesizelimit.h"
 #include "fileutil.h"
 #include "mainwidget.h"
 #include "modalscript.h"
@@ -386,6 +387,14 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser_data()
     QTest::newRow("data root cannot be written")
         << "read-only root"
         << "The user \"bob\" was not deleted: the file \"<root>config.xml\" cannot be changed. Nothing was removed.";
+    QTest::newRow("lock file of the passwords is a link")
+        << "password lock link"
+        << "The user \"bob\" was not deleted: the password cannot be removed. The lock file \"<home>/.config/"
+           ".nurvopass.lock\" of the password file cannot be taken: it is a symbolic link. Nothing was removed.";
+    QTest::newRow("config.xml cannot be saved")
+        << "full config.xml"
+        << "The folder of the user \"bob\" was removed, but the file \"<root>config.xml\" could not be changed: it "
+           "still lists the user, who keeps the password.";
     QTest::newRow("a file in bob's folder cannot go")
         << "stuck file"
         << "The folder \"<root>bob\" could not be removed completely, so the user \"bob\" was not deleted: the user "
@@ -401,7 +410,9 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     auto window = startWithTwoRoots(home);
     QVERIFY(window);
     message.replace("<root>", root);
+    message.replace("<home>", home.home());
     const QString config = root + "config.xml";
+    const QString notes = home.path("notes.txt");
     if (fault == "stuck file") {
         QVERIFY(TestFiles::write(root + "bob/sub/report.jpg", "picture"));
         QVERIFY(QFile::setPermissions(root + "bob/sub", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -410,6 +421,7 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     QStringList before;
     QByteArray configBefore;
     std::unique_ptr<NoReadBypass> modesHold;
+    std::unique_ptr<FileSizeLimit> full;
     const auto breakThenYes = [&](QWidget* question) {
         if (fault == "damaged")
             TestFiles::write(config, TestFiles::read(config).left(40));
@@ -419,6 +431,13 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
             Config(root).removeUser("bob");
         else if (fault == "read-only root")
             QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        else if (fault == "password lock link") {
+            TestFiles::write(notes, "mine");
+            const QString lock = PassMan::defaultPath() + ".lock";
+            QFile::remove(lock);
+            QFile::link(notes, lock);
+        } else if (fault == "full config.xml")
+            full = std::make_unique<FileSizeLimit>(16);
         before = ShellFixture::snapshot(home.home());
         configBefore = TestFiles::read(config);
         // As for any account but root, the modes hold.
@@ -434,11 +453,16 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     trigger(*window, "Delete User");
     QVERIFY(modesHold && modesHold->isValid());
     modesHold.reset();
+    full.reset();
     QVERIFY(script.done());
     QVERIFY(script.unexpected.isEmpty());
     QCOMPARE(script.seen.last(), "QMessageBox | My DOVID | " + message);
 
-    if (fault == "stuck file") {
+    if (fault == "full config.xml") {
+        QVERIFY(!QFileInfo::exists(root + "bob"));
+        QCOMPARE(TestFiles::read(config), configBefore);
+        QCOMPARE(Config(root).userList(), (QStringList{"alice", "bob"}));
+    } else if (fault == "stuck file") {
         // What could go is gone; what is left is still bob's, and so are his
         // entry and his password.
         QCOMPARE(TestFiles::read(root + "bob/sub/report.jpg"), QByteArray("picture"));

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "configdialog.h"
@@ -41,6 +43,11 @@ private slots:
     void lockFileWithoutHolder_data();
     void lockFileWithoutHolder();
     void lockHeldByRunningChild();
+    void lockNameThatIsNoLockFile_data();
+    void lockNameThatIsNoLockFile();
+    void sharedLockOutlivesOneRelease();
+    void lockFileRemovedBeforeItsLock();
+    void releaseLeavesWhatTookTheLockFilesName();
 
 private:
     static QStringList runChild(const QString& road, int* status, int timeout = 60000);
@@ -55,6 +62,7 @@ const char* const noChoice = "no choice";
 const char* const refusedThenNoChoice = "password refused, then no choice";
 const char* const damagedConfigXml = "damaged config.xml";
 const char* const unreadableConfigXml = "unreadable config.xml";
+const char* const readOnlyRoot = "data root that cannot be written";
 const char* const newUser = "new user";
 const char* const holdLockAndDie = "hold the lock and die";
 const char* const holdLockAndWait = "hold the lock and wait";
@@ -163,7 +171,7 @@ int runChildRoad(const QString& road)
     Reporter reporter;
     // As for any account but root, a file of mode 0200 does not open.
     std::unique_ptr<NoReadBypass> modesHold;
-    if (road == QLatin1String(unreadableConfigXml))
+    if (road == QLatin1String(unreadableConfigXml) || road == QLatin1String(readOnlyRoot))
         modesHold = std::make_unique<NoReadBypass>();
     MainWidget window;
     report("started as " + window.windowTitle());
@@ -178,6 +186,18 @@ QString lockedRootMessage(const QString& root)
         + "\": a running program holds its lock file \"" + root + ".lock\". Only one at a time may use it, so that "
         + "neither undoes what the other saves. The application will now close.";
 }
+
+// The refusal of a start whose lock file cannot be taken, for `why`.
+QString untakenLockMessage(const QString& root, const QString& why)
+{
+    return "QMessageBox | My Dovid | The lock file \"" + root + ".lock\" of the data root cannot be taken: " + why +
+           ". Without it another copy of the application could use the data root at the same time, and each would " +
+           "undo what the other saves. Nothing was changed. The application will now close.";
+}
+
+// The name that the next flock() of this process removes first, as a
+// program that gives the lock up removes its file just then.
+QByteArray removedBeforeLock;
 
 void startChild(QProcess& child, const QString& road)
 {
@@ -233,6 +253,12 @@ void TestStartup::refusals_data()
                                     << QStringList{"QMessageBox | My Dovid | The file \"<root>config.xml\" cannot be read, so the users of the data "
                                                      "root are not known. Every file is kept as it is. The "
                                                      "application will now close."};
+    // Nothing can be saved there, so no second program can undo anything:
+    // the start goes on without the lock.
+    QTest::newRow(readOnlyRoot) << readOnlyRoot << 3
+                                << QStringList{"UserListDialog | User List",
+                                               "QMessageBox | My Dovid | You must choose a user in order to proceed. "
+                                               "The application will close now"};
     // There but not readable: the users are unknown, not gone.
     QTest::newRow(unreadableConfigXml)
         << unreadableConfigXml << 2
@@ -256,7 +282,8 @@ void TestStartup::refusals()
         Config config(root);
         QCOMPARE(config.userList(), QStringList());
     }
-    if (road == QLatin1String(noChoice) || road == QLatin1String(refusedThenNoChoice)) {
+    if (road == QLatin1String(noChoice) || road == QLatin1String(refusedThenNoChoice) ||
+        road == QLatin1String(readOnlyRoot)) {
         ShellFixture::addUser(root, "alice", "apw");
         ShellFixture::addUser(root, "bob", "bpw");
     }
@@ -273,12 +300,16 @@ void TestStartup::refusals()
         QVERIFY(damaged.contains("<alice>"));
         QVERIFY(QFile::setPermissions(root + "config.xml", QFileDevice::WriteOwner));
     }
+    if (road == QLatin1String(readOnlyRoot))
+        QVERIFY(QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     for (QString& line : lines)
         line.replace("<root>", root);
 
     int exitStatus = 0;
     QCOMPARE(runChild(road, &exitStatus), lines);
     QCOMPARE(exitStatus, status);
+    if (road == QLatin1String(readOnlyRoot))
+        QVERIFY(QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     if (road == QLatin1String(damagedConfigXml) || road == QLatin1String(unreadableConfigXml)) {
         QVERIFY(QFile::exists(ShellFixture::passwordFile()));
         QCOMPARE(TestFiles::read(root + "config.xml"), damaged);
@@ -450,6 +481,142 @@ void TestStartup::lockHeldByRunningChild()
     QVERIFY(holder.waitForFinished(30000));
     const DataRootLock here(root);
     QVERIFY(!here.heldElsewhere());
+}
+
+// A name at ".lock" that is no lock file of the program's: the start is
+// refused, names the file and says why, and what the name stands for, a
+// file outside the data root, say, keeps its bytes and its mode.
+void TestStartup::lockNameThatIsNoLockFile_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("link to a file outside the root") << "link"
+                                                     << "it is a symbolic link";
+    QTest::newRow("link to nothing") << "dangling link"
+                                     << "it is a symbolic link";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("fifo") << "fifo"
+                          << "it is not a plain file";
+    QTest::newRow("second name of a file outside the root") << "hard link"
+                                                            << "it is a file with another name too (a hard link)";
+    QTest::newRow("another user's file") << "foreign"
+                                         << "it belongs to another user";
+}
+
+void TestStartup::lockNameThatIsNoLockFile()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, why);
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "alice", "apw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+    const QString notes = home.path("notes.txt");
+    const QByteArray text = "Dear diary: nothing but mine.\n";
+    QVERIFY(TestFiles::write(notes, text));
+    QVERIFY(QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther));
+    const QByteArray lock = QFile::encodeName(root + ".lock");
+    const QByteArray target = QFile::encodeName(notes);
+    if (entry == "link")
+        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
+    else if (entry == "dangling link")
+        QCOMPARE(::symlink(QFile::encodeName(home.path("made-by-no-one")).constData(), lock.constData()), 0);
+    else if (entry == "folder")
+        QVERIFY(QDir().mkdir(root + ".lock"));
+    else if (entry == "fifo")
+        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+    else if (entry == "hard link")
+        QCOMPARE(::link(target.constData(), lock.constData()), 0);
+    else if (entry == "foreign") {
+        QVERIFY(TestFiles::write(root + ".lock", text));
+        QVERIFY(QFile::setPermissions(root + ".lock", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadOther | QFileDevice::WriteOther));
+        if (::chown(lock.constData(), ::geteuid() + 1, ::getegid()) != 0)
+            QSKIP("Only root can give a file to another user.");
+    }
+    struct stat before;
+    QCOMPARE(::lstat(lock.constData(), &before), 0);
+    // A fifo would be read by the snapshot, and wait for a writer.
+    const bool snapshot = entry != "fifo";
+    const QStringList files = snapshot ? ShellFixture::snapshot(home.home()) : QStringList();
+
+    int exitStatus = 0;
+    QCOMPARE(runChild(noChoice, &exitStatus), QStringList{untakenLockMessage(root, why)});
+    QCOMPARE(exitStatus, 4);
+    QCOMPARE(TestFiles::read(notes), text);
+    QCOMPARE(TestFiles::mode(notes), 0644);
+    QVERIFY(!QFileInfo::exists(home.path("made-by-no-one")));
+    struct stat after;
+    QCOMPARE(::lstat(lock.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    if (snapshot)
+        QCOMPARE(ShellFixture::snapshot(home.home()), files);
+}
+
+// Two objects of one program share its lock: the first one gone, the root
+// is still held against every other program.
+void TestStartup::sharedLockOutlivesOneRelease()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    auto first = std::make_unique<DataRootLock>(root);
+    auto second = std::make_unique<DataRootLock>(root);
+    QVERIFY(first->isHeld());
+    QVERIFY(second->isHeld());
+    first.reset();
+    QVERIFY(QFile::exists(root + ".lock"));
+    int exitStatus = -1;
+    QCOMPARE(runChild(holdLockAndDie, &exitStatus), QStringList{"held elsewhere"});
+    second.reset();
+    QVERIFY(!QFile::exists(root + ".lock"));
+    QCOMPARE(runChild(holdLockAndDie, &exitStatus), QStringList{"locked"});
+}
+
+// The file that was opened went before it was locked, as when the program
+// that held it ends just then: a lock on it would guard a file that no one
+// else can find, so the lock is taken on the file at the name.
+void TestStartup::lockFileRemovedBeforeItsLock()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    removedBeforeLock = QFile::encodeName(root + ".lock");
+    const DataRootLock lock(root);
+    QVERIFY(removedBeforeLock.isEmpty());
+    QVERIFY(lock.isHeld());
+    QVERIFY(QFile::exists(root + ".lock"));
+    int exitStatus = -1;
+    QCOMPARE(runChild(holdLockAndDie, &exitStatus), QStringList{"held elsewhere"});
+}
+
+// What a person put at the lock file's name while the program ran is theirs:
+// the program removes its own file alone.
+void TestStartup::releaseLeavesWhatTookTheLockFilesName()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    {
+        const DataRootLock lock(root);
+        QVERIFY(lock.isHeld());
+        QVERIFY(TestFiles::write(root + "mine", "kept"));
+        QCOMPARE(::rename(QFile::encodeName(root + "mine").constData(), QFile::encodeName(root + ".lock").constData()),
+                 0);
+    }
+    QCOMPARE(TestFiles::read(root + ".lock"), QByteArray("kept"));
+}
+
+// Removes the armed name before the C library's flock() runs.
+extern "C" int flock(int fd, int operation)
+{
+    if (!removedBeforeLock.isEmpty()) {
+        ::unlink(removedBeforeLock.constData());
+        removedBeforeLock.clear();
+    }
+    using Flock = int (*)(int, int);
+    static const Flock next = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    return next(fd, operation);
 }
 
 int main(int argc, char** argv)

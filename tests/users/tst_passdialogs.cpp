@@ -9,6 +9,7 @@
 #include "fileutil.h"
 #include "testhome.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,7 @@ private slots:
     void change_data();
     void change();
     void changeSaveFailure();
+    void changeRefusedWhileTheLockIsALink();
 };
 
 void TestPassDialogs::promptLayout()
@@ -283,6 +285,36 @@ void TestPassDialogs::changeSaveFailure()
     QCOMPARE(texts.size(), 1);
     QVERIFY(texts.first() != "The password was successfully changed");
     QCOMPARE(TestFiles::read(PassMan::defaultPath()), before);
+}
+
+// A link at the lock file's name: the change is refused at once, the
+// message names the lock file, and neither the password file nor the
+// link's target changes.
+void TestPassDialogs::changeRefusedWhileTheLockIsALink()
+{
+    TestHome home;
+    storeBobAndAlice();
+    const QByteArray before = TestFiles::read(PassMan::defaultPath());
+    const QString notes = home.home() + "/notes.txt";
+    QVERIFY(TestFiles::write(notes, "mine"));
+    QVERIFY(QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    const QString lock = PassMan::defaultPath() + ".lock";
+    QVERIFY(QFile::link(notes, lock));
+    ChangePassWid window("bob");
+    window.show();
+    QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+    QCOMPARE(fields.size(), 3);
+    QTest::keyClicks(fields.at(0), "secret");
+    QTest::keyClicks(fields.at(1), "n3w");
+    QTest::keyClicks(fields.at(2), "n3w");
+    QTest::mouseClick(window.findChild<QPushButton*>(), Qt::LeftButton);
+    QCOMPARE(errorTexts(&window),
+             QStringList{"The password was not changed; the old one still holds. The lock file \"" + lock +
+                         "\" of the password file cannot be taken: it is a symbolic link."});
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), before);
+    QCOMPARE(TestFiles::read(notes), QByteArray("mine"));
+    QCOMPARE(TestFiles::mode(notes), 0604);
+    QVERIFY(QFileInfo(lock).isSymLink());
 }
 
 QTEST_MAIN(TestPassDialogs)

@@ -12,6 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -47,6 +51,39 @@ int runWriter(const QString& path, const QString& prefix, int count)
     return 0;
 }
 
+// A program that holds the lock through a change of its own: it loads,
+// says so, waits for a line, then adds `user` and saves.
+int runHolder(const QString& path, const QString& user)
+{
+    PassMan pass(path);
+    pass.load();
+    std::printf("%s\n", pass.lockTrouble().isEmpty() ? "locked" : "not locked");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    pass.addUser(user, QStringLiteral("pw"));
+    std::printf("%s\n", pass.save() ? "saved" : "not saved");
+    return 0;
+}
+
+// A program that tries the password file's lock once, without waiting.
+int runTryLock(const QString& path)
+{
+    const FileLock lock(path + QStringLiteral(".lock"), std::chrono::milliseconds(0), FileLock::OnRelease::KeepFile);
+    std::printf("%s\n", lock.isHeld() ? "locked" : "not locked");
+    return 0;
+}
+
+QByteArray runChild(const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+        return QByteArray();
+    return child.readAllStandardOutput().trimmed();
+}
+
 } // namespace
 
 // The password file and its hash scheme.
@@ -75,6 +112,10 @@ private slots:
     void failedSaveKeepsOldFile();
     void savedFileIsPrivate();
     void concurrentChangesAllKept();
+    void lockNameThatIsNoLockFile_data();
+    void lockNameThatIsNoLockFile();
+    void readingWithoutTheLockIsNeverSaved();
+    void saveGivesTheLockBack();
 };
 
 // Expected hashes computed outside the program, for user U and password P:
@@ -404,9 +445,114 @@ void TestPassMan::concurrentChangesAllKept()
     QCOMPARE(TestFiles::mode(PassMan::defaultPath() + ".lock"), 0600);
 }
 
+// A name at the lock file's place that is no lock file of the program's:
+// the file is read, but no change is saved, and what the name stands for
+// keeps its bytes and its mode.
+void TestPassMan::lockNameThatIsNoLockFile_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("link to a file outside") << "link"
+                                            << "it is a symbolic link";
+    QTest::newRow("link to nothing") << "dangling link"
+                                     << "it is a symbolic link";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+    QTest::newRow("second name of another file") << "hard link"
+                                                 << "it is a file with another name too (a hard link)";
+}
+
+void TestPassMan::lockNameThatIsNoLockFile()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, why);
+    TestHome home;
+    storeBobAndAlice();
+    const QString notes = home.home() + "/notes.txt";
+    const QByteArray text = "Dear diary: nothing but mine.\n";
+    QVERIFY(TestFiles::write(notes, text));
+    QVERIFY(QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther));
+    const QString lockPath = PassMan::defaultPath() + ".lock";
+    const QByteArray lock = QFile::encodeName(lockPath);
+    if (entry == "link")
+        QCOMPARE(::symlink(QFile::encodeName(notes).constData(), lock.constData()), 0);
+    else if (entry == "dangling link")
+        QCOMPARE(::symlink(QFile::encodeName(home.home() + "/made-by-no-one").constData(), lock.constData()), 0);
+    else if (entry == "folder")
+        QVERIFY(QDir().mkdir(lockPath));
+    else if (entry == "hard link")
+        QCOMPARE(::link(QFile::encodeName(notes).constData(), lock.constData()), 0);
+    struct stat before;
+    QCOMPARE(::lstat(lock.constData(), &before), 0);
+
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    QCOMPARE(pass.lockTrouble(),
+             "The lock file \"" + lockPath + "\" of the password file cannot be taken: " + why + ".");
+    QVERIFY(pass.checkPassword("bob", "secret"));
+    pass.addUser("carol", "cpw");
+    QVERIFY(!pass.save());
+    QCOMPARE(TestFiles::read(PassMan::defaultPath()), bobAndAlice());
+    QCOMPARE(TestFiles::read(notes), text);
+    QCOMPARE(TestFiles::mode(notes), 0644);
+    QVERIFY(!QFileInfo::exists(home.home() + "/made-by-no-one"));
+    struct stat after;
+    QCOMPARE(::lstat(lock.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+}
+
+// A load that waited for the lock in vain read what another program was
+// about to change; saving it would drop that program's change.
+void TestPassMan::readingWithoutTheLockIsNeverSaved()
+{
+    TestHome home;
+    storeBobAndAlice();
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {"--holder", PassMan::defaultPath(), "carol"});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.processId() > 0);
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    QVERIFY(!pass.lockTrouble().isEmpty());
+    holder.write("go\n");
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("saved"));
+
+    pass.addUser("dave", "dpw");
+    QVERIFY(!pass.save());
+    PassMan check(PassMan::defaultPath());
+    check.load();
+    QVERIFY(check.checkPassword("carol", "pw"));
+    QVERIFY(!check.checkPassword("dave", "dpw"));
+    QVERIFY(check.checkPassword("bob", "secret"));
+}
+
+// Saved, the change is over: other programs may change the file at once,
+// also while this object still lives.
+void TestPassMan::saveGivesTheLockBack()
+{
+    TestHome home;
+    PassMan pass(PassMan::defaultPath());
+    pass.load();
+    QCOMPARE(runChild({"--try-lock", PassMan::defaultPath()}), QByteArray("not locked"));
+    pass.addUser("bob", "secret");
+    QVERIFY(pass.save());
+    QCOMPARE(runChild({"--try-lock", PassMan::defaultPath()}), QByteArray("locked"));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--holder") == 0)
+        return runHolder(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], "--try-lock") == 0)
+        return runTryLock(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && qstrcmp(argv[1], "--writer") == 0)
         return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
     TestPassMan test;

@@ -173,6 +173,7 @@ private slots:
     void failedPasswordSaveKeepsOtherEntries();
     void nameTakenByFile();
     void failedPasswordSaveTakesUserBack();
+    void passwordLockThatIsALinkRefusesTheUser();
     void listLayoutAndOrder();
     void chooseUser_data();
     void chooseUser();
@@ -543,6 +544,32 @@ void TestUserDialogs::failedPasswordSaveTakesUserBack()
     checkRefused(runNewUser(&dir, "bob", "secret", &seen, &errors), errors, seen, dir, root);
     QVERIFY(listedUsers(root).isEmpty());
     QCOMPARE(contents(root), QStringList{"config.xml"});
+}
+
+// A link at the password file's lock: no user is made, the message names
+// the lock file, and the link's target keeps its bytes and its mode.
+void TestUserDialogs::passwordLockThatIsALinkRefusesTheUser()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    const QString notes = home.path("notes.txt");
+    QVERIFY(TestFiles::write(notes, "mine"));
+    QVERIFY(QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    const QString lock = PassMan::defaultPath() + ".lock";
+    QVERIFY(QDir().mkpath(QFileInfo(lock).absolutePath()));
+    QVERIFY(QFile::link(notes, lock));
+    QDir dir(root);
+    Signalled seen;
+    QStringList errors;
+    checkRefused(runNewUser(&dir, "bob", "secret", &seen, &errors), errors, seen, dir, root);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(errors.first(), "The password of the new user cannot be stored, so no user was made. The lock file \"" +
+                                 lock + "\" of the password file cannot be taken: it is a symbolic link.");
+    QVERIFY(listedUsers(root).isEmpty());
+    QCOMPARE(contents(root), QStringList{"config.xml"});
+    QCOMPARE(TestFiles::read(notes), QByteArray("mine"));
+    QCOMPARE(TestFiles::mode(notes), 0604);
 }
 
 void TestUserDialogs::listLayoutAndOrder()
