@@ -7,8 +7,8 @@
 #include <QErrorMessage>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include "../adddetails/formprobe.h"
 #include "../adddetails/indexfile.h"
