@@ -1,6 +1,7 @@
 #include "mainwidget.h"
 
 #include <QAction>
+#include <QErrorMessage>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -35,6 +36,7 @@
 #include "records/config.h"
 #include "records/datarootlock.h"
 #include "records/drug.h"
+#include "records/filebatch.h"
 #include "records/familyhistory.h"
 #include "records/investigation.h"
 #include "records/surgery.h"
@@ -362,6 +364,15 @@ QString MainWidget::indexPath() const
 
 void MainWidget::loadEngine()
 {
+    // A save of several files that a killed program left part-way is
+    // finished before anything of the record is read.
+    if (!FileBatch::recover(userFolder(), rootPath)) {
+        QErrorMessage* message = new QErrorMessage(this);
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        message->showMessage(tr("A save that was cut off in %1 could not be finished; its files stay as they are "
+                                "until a later start can finish it.")
+                                 .arg(QDir::toNativeSeparators(userFolder())));
+    }
     engine = new Engine(userFolder());
     // Taken before reading, so a save that lands during the read is seen at
     // the next paint.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "records/batchrecord.h"
 #include "records/savefile.h"
 
 namespace
@@ -35,7 +36,7 @@ QString replacedPath(const QString& path, bool removed)
 // in its place by a rename: the only writing of the batch.
 bool writeBeside(SaveFile& file, const QByteArray& bytes)
 {
-    return file.open() && file.device().write(bytes) == bytes.size();
+    return file.open() && file.device().write(bytes) == bytes.size() && file.sync();
 }
 
 bool putInPlace(SaveFile& file)
@@ -66,30 +67,31 @@ struct OldFile {
     bool stays = false;
 };
 
-// Gives the file at `path` a second name beside it, never one that is
-// taken; empty when it cannot have one.
-QString keepByLink(const QString& path)
+// The second name that the old file at `path` is to get beside it: the
+// first of the batch's names that is free; empty when all are taken.
+QString freeKeptName(const QString& path)
 {
-    const QByteArray from = QFile::encodeName(path);
     for (int n = 0; n < 100; ++n) {
         const QString name =
             path + QStringLiteral(".dovid-old") + (n == 0 ? QString() : QLatin1Char('.') + QString::number(n));
-        if (::link(from.constData(), QFile::encodeName(name).constData()) == 0)
+        if (!BatchRecord::FileId::of(name).valid && !QFileInfo(name).isSymLink())
             return name;
-        if (errno != EEXIST)
-            break;
     }
     return {};
 }
 
-bool keep(const QString& path, OldFile& old)
+// Gives the old file at `path` the second name `name` that the record
+// holds. False when that name was taken meanwhile, or the file cannot be
+// kept at all; without hard links its bytes wait in memory.
+bool keep(const QString& path, const QString& name, OldFile& old)
 {
-    old.existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-    if (!old.existed)
+    old.existed = true;
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0) {
+        old.kept = name;
         return true;
-    old.kept = keepByLink(path);
-    if (!old.kept.isEmpty())
-        return true;
+    }
+    if (errno == EEXIST)
+        return false;
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
@@ -187,6 +189,23 @@ void FileBatch::remove(const QString& path)
     change->bytes.clear();
 }
 
+QString FileBatch::folder() const
+{
+    return m_changes.isEmpty() ? QString() : QFileInfo(samePath(m_changes.first().path)).absolutePath();
+}
+
+bool FileBatch::recover(const QString& folder, const QString& root)
+{
+    const QString userFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // Copies that a record names are no leftovers until it is carried out.
+    if (!BatchRecord::carryOut(userFolder))
+        return false;
+    removeLeftoverCopies(userFolder);
+    if (!root.isEmpty())
+        removeLeftoverCopies(QDir::cleanPath(QFileInfo(root).absoluteFilePath()));
+    return true;
+}
+
 bool FileBatch::commit()
 {
     // Saves after this one are no part of it.
@@ -195,26 +214,57 @@ bool FileBatch::commit()
     m_failed.clear();
     m_unrestored.clear();
     const qsizetype count = m_changes.size();
+    if (count == 0)
+        return true;
+    // A batch that a killed process left part-way is finished first: its
+    // copies and second names are this one's to reuse only then.
+    const QString recordFolder = folder();
+    if (!BatchRecord::carryOut(recordFolder)) {
+        m_failed = m_changes.first().path;
+        return false;
+    }
 
     std::vector<QString> targets;
     std::vector<std::unique_ptr<SaveFile>> files(static_cast<size_t>(count));
+    QList<BatchRecord::Line> lines;
     for (qsizetype i = 0; i < count; ++i) {
         const Change& change = m_changes.at(i);
         targets.push_back(replacedPath(change.path, change.removed));
-        if (change.removed)
-            continue;
-        files[size_t(i)] = std::make_unique<SaveFile>(change.path);
-        if (!writeBeside(*files[size_t(i)], change.bytes)) {
-            m_failed = change.path;
-            return false;
+        BatchRecord::Line line;
+        line.removed = change.removed;
+        line.target = QDir::cleanPath(targets.back());
+        if (!change.removed) {
+            files[size_t(i)] = std::make_unique<SaveFile>(change.path);
+            if (!writeBeside(*files[size_t(i)], change.bytes)) {
+                m_failed = change.path;
+                return false;
+            }
+            line.copy = files[size_t(i)]->copyPath();
+            line.copyId = BatchRecord::FileId::of(line.copy);
         }
+        line.old = BatchRecord::FileId::of(line.target);
+        if (line.old.valid) {
+            line.kept = freeKeptName(line.target);
+            if (line.kept.isEmpty()) {
+                m_failed = change.path;
+                return false;
+            }
+        }
+        lines.append(line);
     }
 
+    // From here on a kill leaves a record that the next opening carries out.
+    if (!BatchRecord::write(recordFolder, BatchRecord::Direction::Forward, lines)) {
+        m_failed = m_changes.first().path;
+        return false;
+    }
     std::vector<OldFile> old(static_cast<size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
-        if (!keep(targets[size_t(i)], old[size_t(i)])) {
+        const BatchRecord::Line& line = lines.at(i);
+        if (line.old.valid && !keep(line.target, line.kept, old[size_t(i)])) {
             m_failed = m_changes.at(i).path;
             dropKept(old);
+            BatchRecord::remove(recordFolder);
             return false;
         }
     }
@@ -234,6 +284,8 @@ bool FileBatch::commit()
         if (done)
             continue;
         m_failed = m_changes.at(i).path;
+        // A kill while the old files go back must end in the old files too.
+        BatchRecord::write(recordFolder, BatchRecord::Direction::Back, lines);
         // The last replaced first.
         for (qsizetype j = i - 1; j >= 0; --j) {
             OldFile& file = old[size_t(j)];
@@ -242,9 +294,14 @@ bool FileBatch::commit()
                 m_unrestored.prepend({m_changes.at(j).path, file.kept});
             }
         }
+        files.clear();
         dropKept(old);
+        syncFolderOf(recordFolder + QLatin1Char('/'));
+        BatchRecord::remove(recordFolder);
         return false;
     }
     dropKept(old);
+    syncFolderOf(recordFolder + QLatin1Char('/'));
+    BatchRecord::remove(recordFolder);
     return true;
 }

@@ -13,11 +13,16 @@
 // the appointment map) hand it their bytes instead of writing them, and
 // their readers see what it holds, so that a later step of the save builds
 // on an earlier one (a file changed twice gets both changes). commit() then
-// writes every new file whole beside the one it replaces, and only when all
-// are written renames them into place: a full disk or a size limit stops it
-// before anything changed. Each old file stays under a second name (a hard
-// link) until the batch is done, so that putting one back when a rename
-// fails part-way is a rename too and needs no room either.
+// writes and syncs every new file whole beside the one it replaces, and only
+// when all are written renames them into place: a full disk or a size limit
+// stops it before anything changed. Before the first rename it leaves a
+// record of the renames and removals to come in the folder of its first
+// file (BatchRecord), removed once all are on the disk, so that a process
+// killed part-way leaves a save that the next opening of the folder
+// (recover()) or the next commit there finishes. Each old file stays under a
+// second name (a hard link) until the batch is done, so that putting one
+// back when a rename fails part-way is a rename too and needs no room
+// either.
 class FileBatch
 {
 public:
@@ -27,6 +32,11 @@ public:
     ~FileBatch();
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
+
+    // Opening a user's record: finishes a save of several files of `folder` that a killed process left part-way
+    // (or leaves the old files when it had not begun), then removes what killed saves left in `folder` and, for
+    // hidden copies only, in `root` (empty: none). False when a record was found but could not be carried out.
+    static bool recover(const QString& folder, const QString& root = QString());
 
     // The batch open now, or null.
     static FileBatch* current();
@@ -60,6 +70,8 @@ private:
         QByteArray bytes;
     };
     Change* find(const QString& path);
+    // The folder that keeps the batch's record: that of its first file.
+    QString folder() const;
 
     QList<Change> m_changes;
     FileBatch* m_outer;

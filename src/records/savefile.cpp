@@ -31,15 +31,30 @@ QByteArray copyPrefix(const QByteArray& name)
     return '.' + name + kCopyMark;
 }
 
-bool isCopy(const char* entry, const QByteArray& prefix)
+bool hexDigits(const char* digits)
 {
-    if (qstrlen(entry) != size_t(prefix.size()) + kCopyDigits || qstrncmp(entry, prefix.constData(), prefix.size()) != 0)
+    if (qstrlen(digits) != size_t(kCopyDigits))
         return false;
-    for (const char* c = entry + prefix.size(); *c; ++c) {
+    for (const char* c = digits; *c; ++c) {
         if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')))
             return false;
     }
     return true;
+}
+
+// With an empty `prefix`, a copy of any file: a ".", a name of at least one
+// character, the mark and the digits.
+bool isCopy(const char* entry, const QByteArray& prefix)
+{
+    const size_t length = qstrlen(entry);
+    if (prefix.isEmpty()) {
+        const size_t mark = sizeof kCopyMark - 1;
+        return length > 1 + mark + kCopyDigits && entry[0] == '.' &&
+               qstrncmp(entry + length - kCopyDigits - mark, kCopyMark, uint(mark)) == 0 &&
+               hexDigits(entry + length - kCopyDigits);
+    }
+    return length == size_t(prefix.size()) + kCopyDigits && qstrncmp(entry, prefix.constData(), prefix.size()) == 0 &&
+           hexDigits(entry + prefix.size());
 }
 
 // A copy is left over when it is a plain file (never a link or what it
@@ -52,15 +67,16 @@ void removeIfLeftover(int folder, const char* entry)
         return;
     struct stat held;
     struct stat named;
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
-        && named.st_ino == held.st_ino)
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
         ::unlinkat(folder, entry, 0);
     ::close(fd);
 }
 
 // A process killed between making its copy and the rename leaves the copy
-// behind, and nothing else would ever remove it.
+// behind, and nothing else would ever remove it. An empty `name` stands for
+// every file of the folder.
 void removeLeftovers(int folder, const QByteArray& name)
 {
     // A descriptor of its own: reading the entries moves it on.
@@ -71,7 +87,7 @@ void removeLeftovers(int folder, const QByteArray& name)
     // user folder may hold thousands of item files, of which only the
     // names are needed.
     alignas(dirent64) char buffer[4096];
-    const QByteArray prefix = copyPrefix(name);
+    const QByteArray prefix = name.isEmpty() ? QByteArray() : copyPrefix(name);
     for (;;) {
         const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
         if (size <= 0)
@@ -132,7 +148,8 @@ bool SaveFile::open(QFileDevice::Permissions permissions)
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         const QByteArray digits = QByteArray::number(QRandomGenerator::global()->generate(), 16);
         m_copy = copyPrefix(m_target) + digits.rightJustified(kCopyDigits, '0');
-        const int fd = ::openat(m_folder, m_copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::openat(m_folder, m_copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -158,6 +175,21 @@ bool SaveFile::open(QFileDevice::Permissions permissions)
         return false;
     }
     return true;
+}
+
+bool SaveFile::sync()
+{
+    return m_fd >= 0 && m_device.error() == QFileDevice::NoError && ::fsync(m_fd) == 0;
+}
+
+QString SaveFile::copyPath() const
+{
+    return m_copy.isEmpty() ? QString() : QFile::decodeName(m_folderPath + '/' + m_copy);
+}
+
+QString SaveFile::targetPath() const
+{
+    return QFile::decodeName(m_folderPath + '/' + m_target);
 }
 
 bool SaveFile::commit()
@@ -195,6 +227,20 @@ void SaveFile::cancel()
         ::close(m_folder);
         m_folder = -1;
     }
+}
+
+void removeLeftoverCopies(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    removeLeftovers(fd, QByteArray());
+    ::close(fd);
+}
+
+bool isSaveCopyOf(const QString& entry, const QString& name)
+{
+    return !name.isEmpty() && isCopy(QFile::encodeName(entry).constData(), copyPrefix(QFile::encodeName(name)));
 }
 
 bool saveWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)

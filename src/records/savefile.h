@@ -38,6 +38,14 @@ public:
     // Where the bytes go, unbuffered, so that a short write (a full disk, a
     // size limit) shows in write()'s result.
     QIODevice& device() { return m_device; }
+    // Brings every byte written so far to the disk; commit() does so too.
+    // A save of several files syncs each copy before it names them in its
+    // record, so that a kill after that leaves copies that are whole.
+    bool sync();
+    // The copy's full path and the full path of the file it replaces, once
+    // open() made it.
+    QString copyPath() const;
+    QString targetPath() const;
     // Puts the copy in place of the file and syncs the folder, so that the
     // rename lasts through a power loss. False, with the copy removed, when
     // the old file is still there, as after any write that failed.
@@ -56,6 +64,14 @@ private:
     int m_fd = -1;
     int m_folder = -1;
 };
+
+// Removes from `folder` every save's copy, of any file, that no running save
+// holds locked: what saves killed part-way left there.
+void removeLeftoverCopies(const QString& folder);
+
+// Whether `entry` is named as a save's copy of the file `name`: a ".", the
+// name, ".dovid-save-" and eight hex digits.
+bool isSaveCopyOf(const QString& entry, const QString& name);
 
 // The mode of the program's own files: the owner's alone.
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

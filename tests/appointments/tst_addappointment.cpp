@@ -7,8 +7,8 @@
 #include <QErrorMessage>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include "../adddetails/formprobe.h"
 #include "../adddetails/indexfile.h"
@@ -80,7 +80,7 @@ private slots:
     void failedIndexSaveUndoesEverything();
     void unreadableLinkedItemLeftAlone();
     void failedBackLinkWriteUndoesEverything();
-    void unwritableMapIsTold();
+    void unwritableMapRefusesSave();
     void damagedMapKeptAside();
     void lateTimeKeepsRowDate();
     void hubBuildsNewFormEachTap();
@@ -444,7 +444,7 @@ void TestAddAppointment::failedBackLinkWriteUndoesEverything()
     QCOMPARE(snapshot(folder), before);
 }
 
-void TestAddAppointment::unwritableMapIsTold()
+void TestAddAppointment::unwritableMapRefusesSave()
 {
     TestHome home;
     const QString folder = makeUserFolder(home.dataRoot());
@@ -468,15 +468,16 @@ void TestAddAppointment::unwritableMapIsTold()
         QVERIFY(tap(form, "Add"));
     }
     settle();
-    // The appointment stands in its file and the index, so the form is done.
-    QVERIFY(watched.isNull());
+    // The map goes with the appointment's other files: none of them changes,
+    // and the form stays with its input.
+    QVERIFY(!watched.isNull());
     QCOMPARE(TestFiles::read(folder + "/appoint_list"), map);
-    QVERIFY(QFile::exists(folder + "/app1.xml"));
+    QVERIFY(!QFile::exists(folder + "/app1.xml"));
     bool ok = false;
-    QCOMPARE(pairsOf(readIndexFile(folder + "/index", &ok), "hopper").size(), 1);
-    const QStringList told = errorTexts(&hub);
+    QCOMPARE(pairsOf(readIndexFile(folder + "/index", &ok), "hopper").size(), 0);
+    const QStringList told = errorTexts(form);
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].contains("appoint_list"), qPrintable(told[0]));
+    QCOMPARE(told[0], QStringLiteral("The appointment was not saved: \"appoint_list\" could not be written."));
 }
 
 void TestAddAppointment::damagedMapKeptAside()

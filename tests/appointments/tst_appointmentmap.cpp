@@ -30,6 +30,7 @@ private slots:
     void earlierCopyOfOtherBytesNotOverwritten();
     void missingFileLeavesMapAsItWas();
     void firstPairCreatesFile();
+    void moveOfFileNotHeld();
     void nullDateAndNullPathRoundTrip();
 };
 
@@ -235,6 +236,24 @@ void TestAppointmentMap::missingFileLeavesMapAsItWas()
     map.insert(QDate(2011, 1, 1), "kept");
     QVERIFY(!AppointmentMap::read(home.path("appoint_list"), &map));
     QCOMPARE(map.values(QDate(2011, 1, 1)), QStringList{"kept"});
+}
+
+// A file that the map does not hold is not moved: the caller then leaves
+// "appoint_list" as it is.
+void TestAppointmentMap::moveOfFileNotHeld()
+{
+    TestHome home;
+    const QString path = home.dataRoot() + "appoint_list";
+    AppointmentMap map(path);
+    map.insert(QDate(2011, 3, 1), "/r/u/app1.xml");
+    QVERIFY(map.save());
+    const QByteArray was = TestFiles::read(path);
+    AppointmentMap again(path);
+    QVERIFY(again.load());
+    QVERIFY(!again.move("/r/u/app2.xml", QDate(2011, 4, 1)));
+    QCOMPARE(again.map(), map.map());
+    QVERIFY(!again.move("/r/u/app1.xml", QDate(2011, 3, 1)));
+    QCOMPARE(TestFiles::read(path), was);
 }
 
 void TestAppointmentMap::firstPairCreatesFile()

@@ -6,6 +6,7 @@
 #include "filesizelimit.h"
 #include "fileutil.h"
 #include "indexbytes.h"
+#include "records/filebatch.h"
 #include "search-engine/engine.h"
 #include "testhome.h"
 
@@ -15,7 +16,8 @@ using IndexBytes::record;
 using IndexBytes::u32;
 
 // The keyword index: its searches, its filter and its file.
-class TestEngine : public QObject {
+class TestEngine : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -52,6 +54,7 @@ private slots:
     void createEmptiesFileOnly();
     void newIndexIsOwnerOnly();
     void failedSaveKeepsOldFile();
+    void loadInBatchReadsStagedIndex();
     void saveWithoutFolderChangesNothing();
     void damagedFileKeptOnSave();
     void damagedFileNeverOverwritten();
@@ -59,7 +62,8 @@ private slots:
     void damagedFileKeptOrNotSaved();
 };
 
-namespace {
+namespace
+{
 
 const QDate kDay(2011, 1, 3);
 
@@ -681,6 +685,26 @@ void TestEngine::newIndexIsOwnerOnly()
     QCOMPARE(createdMode, 0600);
     QVERIFY(ok);
     QCOMPARE(TestFiles::mode(folder.index()), 0600);
+}
+
+// A later step of a save of several files builds on what an earlier one
+// staged: a second engine finds it before the commit, the file does not.
+void TestEngine::loadInBatchReadsStagedIndex()
+{
+    Folder folder;
+    const QByteArray old = TestFiles::read(TestFiles::dataPath("index/flu-null-disease.index"));
+    QVERIFY(folder.write(old));
+    FileBatch batch;
+    Engine first(folder.home.dataRoot());
+    first.load();
+    first.addItem("measles", item("sym9.xml", 1));
+    QVERIFY(first.save());
+    QCOMPARE(folder.bytes(), old);
+    Engine second(folder.home.dataRoot());
+    second.load();
+    QCOMPARE(second.exactSearch("measles").size(), 1);
+    QCOMPARE(second.exactSearch("measles").first(), item("sym9.xml", 1));
+    QCOMPARE(everything(second).size(), everything(first).size());
 }
 
 void TestEngine::failedSaveKeepsOldFile()

@@ -31,8 +31,7 @@ template <class Link> void appendItems(LinkedItems& items, int kind, const QList
 // cannot be read, or is of another kind, is skipped: there is nothing to
 // change in it, and writing a blank record would destroy it. False when an
 // item was read but could not be written.
-template <class Change>
-bool changeBackLinks(const LinkedItems& items, const QString& appointment, Change change)
+template <class Change> bool changeBackLinks(const LinkedItems& items, const QString& appointment, Change change)
 {
     for (const auto& item : items) {
         if (change(item.first, item.second, appointment) == LinkedItem::Outcome::NotWritten)
@@ -135,7 +134,13 @@ bool saveNew(QWidget* form, Appointment* appointment, const QString& folder, con
 {
     return saveWhole(
         form, *appointment, entry.location(), folder, {},
-        [&] { return IndexFiling::file(folder, entry, appointment->name()); }, [] { return true; });
+        [&] { return IndexFiling::file(folder, entry, appointment->name()); },
+        [&] {
+            AppointmentMap list(folder + QStringLiteral("appoint_list"));
+            list.load();
+            list.insert(entry.date(), entry.location());
+            return list.save();
+        });
 }
 
 bool saveEdited(QWidget* form, const QString& folder, const IndexItem& opened, bool openedWhole, const Links& atOpening,
@@ -170,8 +175,8 @@ bool saveEdited(QWidget* form, const QString& folder, const IndexItem& opened, b
         return !list.move(path, now.date()) || list.save();
     };
     return saveWhole(
-        form, now, path, folder, before,
-        [&] { return IndexFiling::refileItem(folder, oldName, entry, now.name()); }, moveInList);
+        form, now, path, folder, before, [&] { return IndexFiling::refileItem(folder, oldName, entry, now.name()); },
+        moveInList);
 }
 
 } // namespace AppointmentSave

@@ -43,11 +43,12 @@ using LinkedItems = QList<QPair<int, QString>>;
 LinkedItems linkedItems(const Appointment& appointment);
 
 // Saves the new appointment `appointment` as the file at entry.location():
-// puts its path into the back-links of the items it links, writes the file
-// and files `entry` under the keywords of its name (`folder` ends in "/").
+// puts its path into the back-links of the items it links, writes the file,
+// files `entry` under the keywords of its name (`folder` ends in "/") and
+// adds the appointment under its entry's date to "appoint_list".
 // Items whose files cannot be read are skipped and left as they are. The
-// files are written together (FileBatch): when a back-link, the file or the
-// index cannot be written the user is told over `form`, and no file changes
+// files are written together (FileBatch): when a back-link, the file, the
+// index or the map cannot be written the user is told over `form`, and no file changes
 // (a file that could not be put back after a rename failed part-way is
 // named). True when everything was saved.
 bool saveNew(QWidget* form, Appointment* appointment, const QString& folder, const IndexItem& entry);

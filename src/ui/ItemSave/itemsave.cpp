@@ -47,6 +47,14 @@ void refuseIndex(QWidget* form, const FileBatch* batch)
                                    batch));
 }
 
+void refuseCommit(QWidget* form, const FileBatch& batch, const QString& path)
+{
+    if (batch.failed() == path)
+        refuseWrite(form, &batch);
+    else
+        refuseIndex(form, &batch);
+}
+
 void refuseBackLink(QWidget* form, const FileBatch* batch)
 {
     showError(form, unrestoredText(QCoreApplication::translate("ItemSave", "The appointment was not saved: an item "

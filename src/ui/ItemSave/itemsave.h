@@ -37,6 +37,11 @@ void refuseWrite(QWidget* form, const FileBatch* batch = nullptr);
 // not saved either.
 void refuseIndex(QWidget* form, const FileBatch* batch = nullptr);
 
+// Tells the user why the commit of `batch`, the save of the item at `path`
+// and its index, failed: refuseWrite() for the item's file, refuseIndex()
+// for the index.
+void refuseCommit(QWidget* form, const FileBatch& batch, const QString& path);
+
 // `message`, followed by the names of the files that the failed commit of
 // `batch` could not put back as they were, with where each one's old
 // content is kept; `message` alone when there are none.
@@ -45,8 +50,9 @@ QString unrestoredText(const QString& message, const FileBatch* batch);
 // Writes a new item of one kind and indexes it; true when the item was saved.
 // `fill` gets the new record to set its fields; `indexDate` and
 // `keywordText` are asked after the file is written. `userFolder` has no
-// final "/". When the index cannot be saved the new file is removed again,
-// so that no item exists that no search can find.
+// final "/". The file and its index entry are written together (FileBatch):
+// when either cannot be, neither is, so that no item exists that no search
+// can find.
 template <class Record, class ItemFile, class Fill, class IndexDate, class KeywordText>
 bool saveNewItem(QWidget* form, const QString& userFolder, IdGen::FileKind kind, quint8 type, const QString& disease,
                  Fill fill, IndexDate indexDate, KeywordText keywordText)
@@ -59,15 +65,19 @@ bool saveNewItem(QWidget* form, const QString& userFolder, IdGen::FileKind kind,
     }
     Record record;
     fill(&record);
+    FileBatch batch;
     ItemFile file(&record, path);
     if (!file.write()) {
         refuseWrite(form);
         return false;
     }
-    if (!IndexFiling::file(userFolder + QLatin1Char('/'), IndexItem(indexDate(), path, type, disease),
-                           keywordText())) {
-        QFile::remove(path);
+    const IndexItem entry(indexDate(), path, type, disease);
+    if (!IndexFiling::file(userFolder + QLatin1Char('/'), entry, keywordText())) {
         refuseIndex(form);
+        return false;
+    }
+    if (!batch.commit()) {
+        refuseCommit(form, batch, path);
         return false;
     }
     // A reusable form keeps what it saved: that is no longer unsaved input.
@@ -135,10 +145,7 @@ bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& o
         return false;
     }
     if (!batch.commit()) {
-        if (batch.failed() == path)
-            refuseWrite(form, &batch);
-        else
-            refuseIndex(form, &batch);
+        refuseCommit(form, batch, path);
         return false;
     }
     return true;

@@ -1,6 +1,5 @@
 #include "ui/Appointment/add/addappointmentwid.h"
 
-#include <QErrorMessage>
 #include <QVBoxLayout>
 
 #include "records/appointment.h"
@@ -84,17 +83,6 @@ void AddAppointmentWid::performSave()
 
     AppointmentMap map(userDir + QStringLiteral("/appoint_list"));
     map.load();
-    map.insert(dateTimeWid->date(), path);
-    const bool listed = map.save();
     appointMap = map.map();
-    if (!listed) {
-        // The appointment is saved and can be found; only the start-up list
-        // will not show it. The form goes, so the message stands over the
-        // window that opened it.
-        QErrorMessage* message = new QErrorMessage(parentWidget());
-        message->setAttribute(Qt::WA_DeleteOnClose);
-        message->showMessage(tr("The appointment was saved, but it could not be added to the list of coming "
-                                "appointments: \"appoint_list\" could not be written."));
-    }
     close();
 }
