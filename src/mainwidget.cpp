@@ -296,11 +296,11 @@ bool MainWidget::askNewUser()
     return accepted;
 }
 
-bool MainWidget::askUserList(const std::function<void(const QString&)>& chosen)
+bool MainWidget::askUserList(QString* picked)
 {
     UserListDialog* list = new UserListDialog(userDir, this);
     userListDialog = list;
-    connect(list, &UserListDialog::catchcurruser, this, chosen);
+    connect(list, &UserListDialog::catchcurruser, this, [picked](const QString& user) { *picked = user; });
     const bool accepted = list->exec() == QDialog::Accepted;
     disconnect(list, nullptr, this, nullptr);
     list->deleteLater();
@@ -310,7 +310,7 @@ bool MainWidget::askUserList(const std::function<void(const QString&)>& chosen)
 MainWidget::UserChoice MainWidget::chooseUser()
 {
     QString picked;
-    if (!askUserList([&picked](const QString& user) { picked = user; }))
+    if (!askUserList(&picked))
         return UserChoice::None;
     // Every user's record is theirs alone: nothing of it shows before their
     // password is given.
@@ -608,7 +608,10 @@ void MainWidget::menutriggered(QAction* action)
         runAboutDialog();
     } else if (text == QLatin1String("Delete User")) {
         userDir->setPath(rootPath);
-        if (!askUserList([this](const QString& user) { performUserDel(user); }))
+        QString picked;
+        if (askUserList(&picked))
+            performUserDel(picked);
+        else
             moveToCurrentUser();
     } else if (text == QLatin1String("Change Password")) {
         showUserWindow(new ChangePassWid(currentUser, this));

@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 #include "search-engine/indexitem.h"
 #include "search-engine/widgets/itembutton.h"
 
@@ -102,7 +100,10 @@ private:
     // Run the user dialogs on `userDir`; true when a user was created or picked.
     // A new user is logged in: they have just set the password.
     bool askNewUser();
-    bool askUserList(const std::function<void(const QString&)>& chosen);
+    // True when a user was picked, whose name is then in `picked`. What the
+    // choice leads to runs after the list has closed: a window shown while the
+    // list is still the modal one would not take the mouse.
+    bool askUserList(QString* picked);
     // What came of choosing the current user from the list.
     enum class UserChoice {
         None,    // the list was closed without a choice
