@@ -316,8 +316,6 @@ MainWidget::UserChoice MainWidget::chooseUser()
     // password is given.
     if (!askPassword(picked))
         return UserChoice::Refused;
-    if (picked != currentUser && !mayCloseUserWindows())
-        return UserChoice::Kept;
     catchuserevent(picked);
     loggedIn = true;
     return UserChoice::Chosen;
@@ -591,6 +589,10 @@ void MainWidget::menutriggered(QAction* action)
         if (!askNewUser())
             userDir->setPath(remembered);
     } else if (text == QLatin1String("Switch User")) {
+        // Asked before the list: once another user is said to be logged in,
+        // keeping the current one would be a surprise.
+        if (!mayCloseUserWindows())
+            return;
         const QString remembered = userDir->absolutePath();
         userDir->setPath(rootPath);
         if (chooseUser() != UserChoice::Chosen)

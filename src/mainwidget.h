@@ -109,11 +109,11 @@ private:
         None,    // the list was closed without a choice
         Refused, // a user was picked, but not their password
         Chosen,  // the picked user is current and logged in
-        Kept,    // the current user stays: their windows hold unsaved input
     };
-    // The list, then the picked user's password, then the question whether
-    // the open windows may go; `userDir` stands in the picked user's folder
-    // afterwards unless the list was closed.
+    // The list, then the picked user's password; the windows of a previous
+    // user go when another becomes current, so whether they may go is asked
+    // before. `userDir` stands in the picked user's folder afterwards unless
+    // the list was closed.
     UserChoice chooseUser();
     void quit(int status, const QString& title, const QString& text);
     // Whether a listed user of the data root has a folder to move into.

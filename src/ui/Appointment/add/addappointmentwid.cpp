@@ -12,6 +12,7 @@
 #include "ui/Appointment/add/appointmentlinkwid.h"
 #include "ui/Appointment/add/appointmentnamewid.h"
 #include "ui/ItemSave/appointmentsave.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/ItemSave/itemsave.h"
 #include "ui/SearchDialog/searchdialog.h"
 
@@ -29,6 +30,7 @@ AddAppointmentWid::AddAppointmentWid(const QString& userDir, QWidget* parent) : 
     layout->addWidget(bottomBar);
 
     appointment = new Appointment;
+    AppointmentSave::holdLinks(this, *appointment);
 
     connect(linkWid, &AppointmentLinkWid::addLinks, this, &AddAppointmentWid::performAddLinks);
     connect(bottomBar, &AppointmentBottomBar::sendReset, this, &AddAppointmentWid::performReset);
@@ -48,12 +50,18 @@ void AddAppointmentWid::performAddLinks(int index)
     // Left as a hidden child when it closes; it goes with the form.
     SearchDialog* dialog = new SearchDialog(userDir + QLatin1Char('/'), bit, appointment, this);
     dialog->exec();
+    AppointmentSave::holdLinks(this, *appointment);
 }
 
 void AddAppointmentWid::performReset()
 {
     nameWid->clear();
     dateTimeWid->reset();
+    // The fields as reset are those of a new form, taken at this moment; the
+    // links stay, and they are still to be saved.
+    AppointmentSave::holdLinks(this, Appointment());
+    FormInput::markSaved(this);
+    AppointmentSave::holdLinks(this, *appointment);
 }
 
 void AddAppointmentWid::performSave()
@@ -96,5 +104,6 @@ void AddAppointmentWid::performSave()
         message->showMessage(tr("The appointment was saved, but it could not be added to the list of coming "
                                 "appointments: \"appoint_list\" could not be written."));
     }
+    FormInput::markSaved(this);
     close();
 }
