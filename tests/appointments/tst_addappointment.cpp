@@ -314,6 +314,8 @@ void TestAddAppointment::unsavedInput_data()
     QTest::newRow("link added, then reset: the link stays") << QStringList{"link 0 Headache", "reset"} << true;
     QTest::newRow("reset, then name typed") << QStringList{"reset", "type"} << true;
     QTest::newRow("reset, then link added") << QStringList{"reset", "link 2 Appendix"} << true;
+    // Saved, the form closes; until it is gone it holds nothing to lose.
+    QTest::newRow("link added, then saved") << QStringList{"link 0 Headache", "type", "save"} << false;
 }
 
 void TestAddAppointment::unsavedInput()
@@ -342,6 +344,9 @@ void TestAddAppointment::unsavedInput()
             addLink(form, 0, ModalScript::reject());
         } else if (words[0] == "kind") {
             field<QComboBox>(form)->setCurrentIndex(3);
+        } else if (words[0] == "save") {
+            QVERIFY(tap(form, "Add"));
+            QVERIFY(form && !form->isVisible());
         } else {
             // "Now" at the reset is later than when the form was built.
             QTest::qWait(5);
