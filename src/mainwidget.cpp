@@ -307,11 +307,11 @@ bool MainWidget::askNewUser()
     return accepted;
 }
 
-bool MainWidget::askUserList(const std::function<void(const QString&)>& chosen)
+bool MainWidget::askUserList(QString* picked)
 {
     UserListDialog* list = new UserListDialog(userDir, this);
     userListDialog = list;
-    connect(list, &UserListDialog::catchcurruser, this, chosen);
+    connect(list, &UserListDialog::catchcurruser, this, [picked](const QString& user) { *picked = user; });
     const bool accepted = list->exec() == QDialog::Accepted;
     disconnect(list, nullptr, this, nullptr);
     list->deleteLater();
@@ -321,14 +321,12 @@ bool MainWidget::askUserList(const std::function<void(const QString&)>& chosen)
 MainWidget::UserChoice MainWidget::chooseUser()
 {
     QString picked;
-    if (!askUserList([&picked](const QString& user) { picked = user; }))
+    if (!askUserList(&picked))
         return UserChoice::None;
     // Every user's record is theirs alone: nothing of it shows before their
     // password is given.
     if (!askPassword(picked))
         return UserChoice::Refused;
-    if (picked != currentUser && !mayCloseUserWindows())
-        return UserChoice::Kept;
     catchuserevent(picked);
     loggedIn = true;
     return UserChoice::Chosen;
@@ -611,6 +609,10 @@ void MainWidget::menutriggered(QAction* action)
         if (!askNewUser())
             userDir->setPath(remembered);
     } else if (text == QLatin1String("Switch User")) {
+        // Asked before the list: once another user is said to be logged in,
+        // keeping the current one would be a surprise.
+        if (!mayCloseUserWindows())
+            return;
         const QString remembered = userDir->absolutePath();
         userDir->setPath(rootPath);
         if (chooseUser() != UserChoice::Chosen)
@@ -628,7 +630,10 @@ void MainWidget::menutriggered(QAction* action)
         runAboutDialog();
     } else if (text == QLatin1String("Delete User")) {
         userDir->setPath(rootPath);
-        if (!askUserList([this](const QString& user) { performUserDel(user); }))
+        QString picked;
+        if (askUserList(&picked))
+            performUserDel(picked);
+        else
             moveToCurrentUser();
     } else if (text == QLatin1String("Change Password")) {
         showUserWindow(new ChangePassWid(currentUser, this));

@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 #include "search-engine/indexitem.h"
 #include "search-engine/widgets/itembutton.h"
 
@@ -102,17 +100,20 @@ private:
     // Run the user dialogs on `userDir`; true when a user was created or picked.
     // A new user is logged in: they have just set the password.
     bool askNewUser();
-    bool askUserList(const std::function<void(const QString&)>& chosen);
+    // True when a user was picked, whose name is then in `picked`. What the
+    // choice leads to runs after the list has closed: a window shown while the
+    // list is still the modal one would not take the mouse.
+    bool askUserList(QString* picked);
     // What came of choosing the current user from the list.
     enum class UserChoice {
         None,    // the list was closed without a choice
         Refused, // a user was picked, but not their password
         Chosen,  // the picked user is current and logged in
-        Kept,    // the current user stays: their windows hold unsaved input
     };
-    // The list, then the picked user's password, then the question whether
-    // the open windows may go; `userDir` stands in the picked user's folder
-    // afterwards unless the list was closed.
+    // The list, then the picked user's password; the windows of a previous
+    // user go when another becomes current, so whether they may go is asked
+    // before. `userDir` stands in the picked user's folder afterwards unless
+    // the list was closed.
     UserChoice chooseUser();
     void quit(int status, const QString& title, const QString& text);
     // Whether a listed user of the data root has a folder to move into.

@@ -21,6 +21,7 @@
 #include "search-engine/engine.h"
 #include "testhome.h"
 #include "ui/Appointment/add/addappointmentwid.h"
+#include "ui/ItemSave/forminput.h"
 
 using namespace AppointmentKit;
 using FormProbe::counter;
@@ -74,6 +75,8 @@ private slots:
     void symptomLinkedTwice_data();
     void symptomLinkedTwice();
     void resetKeepsLinks();
+    void unsavedInput_data();
+    void unsavedInput();
     void closingWithoutSaveWritesNothing();
     void noNewPathSavesNothing();
     void failedFileWriteUndoesBackLinks();
@@ -292,6 +295,66 @@ void TestAddAppointment::resetKeepsLinks()
     settle();
     QCOMPARE(readAppointment(folder + "/app1.xml")->surgeries(), QList<SurgeryLink>{{surgery}});
     QCOMPARE(backLinks(5, surgery), QStringList{folder + "/app1.xml"});
+}
+
+void TestAddAppointment::unsavedInput_data()
+{
+    // What is done to a form fresh from the hub's tile, in turn, and
+    // whether it then holds input that is not saved.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("nothing done") << QStringList{} << false;
+    QTest::newRow("name typed") << QStringList{"type"} << true;
+    QTest::newRow("symptom link added") << QStringList{"link 0 Headache"} << true;
+    QTest::newRow("surgery link added") << QStringList{"link 2 Appendix"} << true;
+    QTest::newRow("link dialog closed without a pick") << QStringList{"close"} << false;
+    QTest::newRow("kind row changed") << QStringList{"kind"} << false;
+    QTest::newRow("reset, untouched") << QStringList{"reset"} << false;
+    QTest::newRow("name and date changed, then reset") << QStringList{"type", "date", "reset"} << false;
+    QTest::newRow("link added, then reset: the link stays") << QStringList{"link 0 Headache", "reset"} << true;
+    QTest::newRow("reset, then name typed") << QStringList{"reset", "type"} << true;
+    QTest::newRow("reset, then link added") << QStringList{"reset", "link 2 Appendix"} << true;
+    // Saved, the form closes; until it is gone it holds nothing to lose.
+    QTest::newRow("link added, then saved") << QStringList{"link 0 Headache", "type", "save"} << false;
+}
+
+void TestAddAppointment::unsavedInput()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, unsaved);
+    TestHome home;
+    const QString folder = makeUserFolder(home.dataRoot());
+    addItem(folder, 1, "sym1.xml", "Headache");
+    addItem(folder, 5, "sur1.xml", "Appendix");
+    QDir dir(folder);
+    AddItemWidget hub(&dir);
+    hub.show();
+    QTest::mouseClick(hub.findChildren<AddItemButton*>().value(0), Qt::LeftButton);
+    QPointer<AddAppointmentWid> form = hub.findChild<AddAppointmentWid*>();
+    QVERIFY(form);
+    for (const QString& step : steps) {
+        const QStringList words = step.split(' ');
+        if (words[0] == "type") {
+            QTest::keyClicks(nameLine(form), "Grace");
+        } else if (words[0] == "date") {
+            setWhen(form, tomorrowNoon);
+        } else if (words[0] == "link") {
+            addLink(form, words[1].toInt(), pickLink(words[2]));
+        } else if (words[0] == "close") {
+            addLink(form, 0, ModalScript::reject());
+        } else if (words[0] == "kind") {
+            field<QComboBox>(form)->setCurrentIndex(3);
+        } else if (words[0] == "save") {
+            QVERIFY(tap(form, "Add"));
+            QVERIFY(form && !form->isVisible());
+        } else {
+            // "Now" at the reset is later than when the form was built.
+            QTest::qWait(5);
+            QVERIFY(tap(form, "Reset"));
+        }
+    }
+    QCOMPARE(FormInput::hasUnsaved(form), unsaved);
+    QCOMPARE(FormInput::hasUnsaved(&hub), unsaved);
 }
 
 void TestAddAppointment::closingWithoutSaveWritesNothing()

@@ -27,6 +27,7 @@
 #include "testhome.h"
 #include "ui/Appointment/edit/editappointmentwid.h"
 #include "ui/Appointment/edit/editlinksdialog.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/deletewid.h"
 
 using namespace AppointmentKit;
@@ -160,6 +161,8 @@ private slots:
     void addedThenDeletedLinkLeavesItemAlone();
     void addedLinkGainsBackLink();
     void resetKeepsDeletedLinks();
+    void linkChangesAreUnsavedInput_data();
+    void linkChangesAreUnsavedInput();
     void failedFileWriteChangesNothing();
     void failedIndexSaveChangesNothing();
     void failedBackLinkWriteChangesNothing_data();
@@ -363,6 +366,62 @@ void TestEditAppointment::resetKeepsDeletedLinks()
     settle();
     QVERIFY(readAppointment(saved.path)->drugs().isEmpty());
     QCOMPARE(backLinks(3, saved.aspirin), QStringList{});
+}
+
+void TestEditAppointment::linkChangesAreUnsavedInput_data()
+{
+    // The link dialogs run on the form opened on Grace Hopper's appointment
+    // (Headache, Fever; Aspirin): kind row, button, answer, each in turn.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("nothing done") << QStringList{} << false;
+    QTest::newRow("symptom link added") << QStringList{"0 add Cough"} << true;
+    QTest::newRow("surgery link added") << QStringList{"2 add Appendix"} << true;
+    QTest::newRow("symptom link removed") << QStringList{"0 drop 1"} << true;
+    QTest::newRow("drug link removed") << QStringList{"1 drop 0"} << true;
+    QTest::newRow("links viewed, none removed") << QStringList{"0 drop"} << false;
+    QTest::newRow("link added, then removed") << QStringList{"0 add Cough", "0 drop 2"} << false;
+    QTest::newRow("add dialog closed without a pick") << QStringList{"0 close"} << false;
+}
+
+// Links live in the form until "Save", like what its fields hold; a save
+// takes them as stored.
+void TestEditAppointment::linkChangesAreUnsavedInput()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, unsaved);
+    TestHome home;
+    const Saved saved(home.dataRoot());
+    addItem(saved.folder, 5, "sur1.xml", "Appendix");
+    QPointer<EditAppointmentWid> form = openForm(saved);
+    // As the main window opens it.
+    FormInput::markSaved(form);
+    for (const QString& step : steps) {
+        const QStringList words = step.split(' ');
+        const int row = words[0].toInt();
+        if (words[1] == "add")
+            runDialog(form, row, "Add Links", pickLink(words[2]));
+        else if (words[1] == "close")
+            runDialog(form, row, "Add Links", ModalScript::reject());
+        else
+            runDialog(form, row, "View/Delete Links",
+                      dropRows(words.size() > 2 ? QList<int>{words[2].toInt()} : QList<int>{}));
+    }
+    QCOMPARE(FormInput::hasUnsaved(form), unsaved);
+    // The kind row steers the dialogs only.
+    field<QComboBox>(form)->setCurrentIndex(0);
+    QCOMPARE(FormInput::hasUnsaved(form), unsaved);
+
+    // A save that is refused keeps the links as input still to be saved.
+    nameLine(form)->clear();
+    QVERIFY(tap(form, "Save"));
+    nameLine(form)->setText("Grace Hopper");
+    QVERIFY(form);
+    QCOMPARE(FormInput::hasUnsaved(form), unsaved);
+    QVERIFY(tap(form, "Save"));
+    QVERIFY(!form || !FormInput::hasUnsaved(form));
+    settle();
+    QVERIFY(form.isNull());
 }
 
 void TestEditAppointment::failedFileWriteChangesNothing()

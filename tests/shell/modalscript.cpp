@@ -100,7 +100,12 @@ ModalScript::Step ModalScript::press(QMessageBox::StandardButton button)
 ModalScript::Step ModalScript::login(const QString& password)
 {
     return [password](QWidget* w) {
-        w->findChild<QLineEdit*>()->setText(password);
+        auto* field = w->findChild<QLineEdit*>();
+        if (!field) {
+            reject()(w);
+            return;
+        }
+        field->setText(password);
         QMetaObject::invokeMethod(w, "button_clicked");
     };
 }
@@ -109,7 +114,9 @@ ModalScript::Step ModalScript::chooseUser(const QString& user)
 {
     return [user](QWidget* w) {
         auto* list = w->findChild<QListWidget*>();
-        const QList<QListWidgetItem*> items = list->findItems(user, Qt::MatchExactly);
+        // Another dialog came in the list's place.
+        const QList<QListWidgetItem*> items =
+            list ? list->findItems(user, Qt::MatchExactly) : QList<QListWidgetItem*>();
         if (items.isEmpty()) {
             reject()(w);
             return;

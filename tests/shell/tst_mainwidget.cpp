@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QScrollArea>
@@ -26,7 +27,9 @@
 #include "modalscript.h"
 #include "passman.h"
 #include "platform/windowattributes.h"
+#include "records/appointment.h"
 #include "records/config.h"
+#include "records/xappointment.h"
 #include "search-engine/engine.h"
 #include "search-engine/widgets/itemlist.h"
 #include "search-engine/widgets/itemwidget.h"
@@ -39,6 +42,7 @@
 #include "ui/Drug/add/adddrugwid.h"
 #include "ui/Drug/display/displaydrugwid.h"
 #include "ui/Drug/edit/editdrugwid.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/displaywindow.h"
 
 using ShellFixture::addItem;
@@ -117,6 +121,8 @@ private slots:
     void unsavedInputIsAsked();
     void answerNoKeepsUser_data();
     void answerNoKeepsUser();
+    void unsavedLinksAreAsked_data();
+    void unsavedLinksAreAsked();
 
 private:
     // Every window that the main window opened on the current user's
@@ -1346,9 +1352,9 @@ void TestMainWidget::unsavedInputIsAsked()
     }
 
     ModalScript script;
-    script.chooseAndLogIn("alice", "apw");
     if (asked)
         script.then(ModalScript::press(QMessageBox::Yes));
+    script.chooseAndLogIn("alice", "apw");
     trigger(*window, "Switch User");
     QVERIFY(script.done());
     QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
@@ -1363,18 +1369,22 @@ void TestMainWidget::answerNoKeepsUser_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("switch user, no") << "Switch User" << false;
-    QTest::newRow("switch user, yes") << "Switch User" << true;
-    QTest::newRow("new user, no") << "New User" << false;
-    QTest::newRow("new user, yes") << "New User" << true;
+    QTest::addColumn<QString>("password");
+    QTest::newRow("switch user, no") << "Switch User" << false << "apw";
+    QTest::newRow("switch user, yes") << "Switch User" << true << "apw";
+    QTest::newRow("switch user, yes, password refused") << "Switch User" << true << "bpw";
+    QTest::newRow("new user, no") << "New User" << false << "";
+    QTest::newRow("new user, yes") << "New User" << true << "";
 }
 
-// "No" leaves bob current and logged in, with his windows and what he typed;
-// "Yes" goes on to the next user.
+// The question comes first, before the next user is chosen or made. "No"
+// leaves bob current and logged in, with his windows and what he typed;
+// "Yes" goes on to the next user. A refused password then changes nothing.
 void TestMainWidget::answerNoKeepsUser()
 {
     QFETCH(QString, action);
     QFETCH(bool, yes);
+    QFETCH(QString, password);
     TestHome home;
     auto window = startWithUsers(home, "bob");
     QVERIFY(window);
@@ -1389,18 +1399,20 @@ void TestMainWidget::answerNoKeepsUser()
 
     ModalScript script;
     const QString next = action == "Switch User" ? "alice" : "carol";
-    if (action == "Switch User")
-        script.chooseAndLogIn("alice", "apw").then(ModalScript::press(yes ? QMessageBox::Yes : QMessageBox::No));
-    else
-        script.then(ModalScript::press(yes ? QMessageBox::Yes : QMessageBox::No));
+    script.then(ModalScript::press(yes ? QMessageBox::Yes : QMessageBox::No));
+    if (action == "Switch User" && yes)
+        script.chooseAndLogIn("alice", password);
     if (action == "New User" && yes)
         script.then(ModalScript::createUser("carol", "cpw"));
     trigger(*window, action);
     QVERIFY(script.done());
     QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
-    QVERIFY(script.seen.contains(question()));
+    QVERIFY(!script.seen.isEmpty());
+    QCOMPARE(script.seen.first(), question());
+    QCOMPARE(script.seen.count(question()), 1);
+    QCOMPARE(script.seen.size(), !yes ? 1 : action == "Switch User" ? 4 : 2);
 
-    if (yes) {
+    if (yes && password != "bpw") {
         QCOMPARE(window->currentUser, next);
         QCOMPARE(window->userDir->absolutePath(), home.dataRoot() + next);
         for (const QPointer<QWidget>& shown : open.all)
@@ -1421,6 +1433,114 @@ void TestMainWidget::answerNoKeepsUser()
     // The window still saves into bob's record.
     open.edit->performSave();
     QVERIFY(TestFiles::read(bobFolder + "/dru1.xml").contains("Aspirin forte"));
+}
+
+void TestMainWidget::unsavedLinksAreAsked_data()
+{
+    // What is done to bob's appointment forms before "Switch User", and
+    // whether the question comes; it is answered No.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("add form, link added") << "add link" << true;
+    QTest::newRow("add form, reset") << "add reset" << false;
+    QTest::newRow("add form, typed, then reset") << "add typed reset" << false;
+    QTest::newRow("edit window, link added") << "edit link" << true;
+    QTest::newRow("edit window, link removed") << "edit drop" << true;
+    QTest::newRow("edit window, links viewed only") << "edit view" << false;
+}
+
+// Links that an appointment form holds are input like its fields: "No" keeps
+// bob with every window and the links still in the forms.
+void TestMainWidget::unsavedLinksAreAsked()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asked);
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    QVERIFY(window);
+    window->show();
+    const OpenWindows open = openEveryWindow(home, *window);
+    QVERIFY(open.appointmentForm);
+    const QString aspirin = home.dataRoot() + "bob/dru1.xml";
+
+    // An appointment of bob's that links his aspirin, open in its edit window.
+    const QString linked = home.dataRoot() + "bob/app2.xml";
+    {
+        Appointment record;
+        record.setName("Dr Link");
+        record.setDate(QDate::currentDate().addDays(3));
+        record.setTime(QTime(10, 0));
+        record.addDrug({aspirin, 1, 3});
+        XAppointment file(&record, linked);
+        QVERIFY(file.write());
+    }
+    window->editItemDetails(IndexItem(QDate::currentDate().addDays(3), linked, 0, QString()));
+    QPointer<EditAppointmentWid> edit = window->findChild<EditAppointmentWid*>();
+    QVERIFY(edit);
+
+    // The item search lists bob's aspirin; the first row is linked.
+    const ModalScript::Step pickFirst = [](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        if (list && list->count() > 0)
+            list->setCurrentRow(0);
+        ModalScript::clickButton("Add Link to selected item")(dialog);
+    };
+    const ModalScript::Step dropAll = [](QWidget* dialog) {
+        ModalScript::clickButton("Select all")(dialog);
+        ModalScript::clickButton("Delete selected links")(dialog);
+        qobject_cast<QDialog*>(dialog)->accept();
+    };
+    const ModalScript::Step look = ModalScript::accept();
+    QWidget* changed =
+        change.startsWith("add") ? static_cast<QWidget*>(open.appointmentForm) : static_cast<QWidget*>(edit);
+    {
+        ModalScript dialogs;
+        if (change == "add link") {
+            dialogs.then(pickFirst);
+            open.appointmentForm->performAddLinks(1);
+        } else if (change.startsWith("add")) {
+            if (change.contains("typed"))
+                QTest::keyClicks(open.appointmentForm->findChild<QLineEdit*>(), "Dr No");
+            // The reset's "now" is later than the form's opening.
+            QTest::qWait(5);
+            open.appointmentForm->performReset();
+        } else {
+            edit->findChild<QComboBox*>()->setCurrentIndex(1);
+            if (change == "edit link") {
+                dialogs.then(pickFirst);
+                edit->onAddLinks();
+            } else {
+                dialogs.then(change == "edit drop" ? dropAll : look);
+                edit->onViewLinks();
+            }
+        }
+        QVERIFY(dialogs.done());
+        QVERIFY2(dialogs.unexpected.isEmpty(), qPrintable(dialogs.unexpected.join("; ")));
+    }
+
+    QList<QPointer<QWidget>> every = open.all;
+    every.append(edit.data());
+    ModalScript script;
+    if (asked)
+        script.then(ModalScript::press(QMessageBox::No));
+    else
+        script.chooseAndLogIn("alice", "apw");
+    trigger(*window, "Switch User");
+    QVERIFY(script.done());
+    QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
+    if (!asked) {
+        QVERIFY(!script.seen.contains(question()));
+        QCOMPARE(window->currentUser, QStringLiteral("alice"));
+        for (const QPointer<QWidget>& shown : every)
+            QVERIFY(!shown);
+        return;
+    }
+    QCOMPARE(script.seen, QStringList{question()});
+    QCOMPARE(window->currentUser, QStringLiteral("bob"));
+    QVERIFY(window->loggedIn);
+    for (const QPointer<QWidget>& shown : every)
+        QVERIFY(shown && shown->isVisible());
+    QVERIFY(FormInput::hasUnsaved(changed));
 }
 
 QTEST_MAIN(TestMainWidget)

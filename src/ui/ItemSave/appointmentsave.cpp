@@ -9,6 +9,7 @@
 #include "records/xappointment.h"
 #include "search-engine/indexfiling.h"
 #include "search-engine/widgets/itembutton.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/ItemSave/itemsave.h"
 
 namespace AppointmentSave
@@ -118,6 +119,23 @@ int kindBit(int row)
 Links linksOf(const Appointment& appointment)
 {
     return {appointment.symptoms(), appointment.investigations(), appointment.drugs(), appointment.surgeries()};
+}
+
+void holdLinks(QWidget* form, const Appointment& appointment)
+{
+    // One line per link with all that a save would store of it, kind by kind
+    // in the order of the lists: equal texts are equal links.
+    QStringList lines;
+    const auto line = [&lines](const QStringList& fields) { lines << fields.join(QLatin1Char('\t')); };
+    for (const SymptomLink& link : appointment.symptoms())
+        line({QStringLiteral("symptom"), link.file, link.date.toString(Qt::ISODate), QString::number(link.duration)});
+    for (const DrugLink& link : appointment.drugs())
+        line({QStringLiteral("drug"), link.file, QString::number(link.dosage), QString::number(link.duration)});
+    for (const SurgeryLink& link : appointment.surgeries())
+        line({QStringLiteral("surgery"), link.file});
+    for (const InvestigationLink& link : appointment.investigations())
+        line({QStringLiteral("investigation"), link.file});
+    FormInput::setHeld(form, QStringLiteral("links"), lines.join(QLatin1Char('\n')));
 }
 
 LinkedItems linkedItems(const Appointment& appointment)

@@ -36,6 +36,11 @@ struct Links {
 };
 Links linksOf(const Appointment& appointment);
 
+// Counts the appointment's links as input of `form` that no field shows
+// (FormInput::setHeld): call it when the form opens and whenever the links
+// change.
+void holdLinks(QWidget* form, const Appointment& appointment);
+
 // The items that links point at, each once, as (index kind, file path), in
 // the order in which their back-links are written: symptoms,
 // investigations, drugs, surgeries.

@@ -11,6 +11,7 @@
 #include "ui/Appointment/add/appointmentlinkwid.h"
 #include "ui/Appointment/add/appointmentnamewid.h"
 #include "ui/ItemSave/appointmentsave.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/ItemSave/itemsave.h"
 #include "ui/SearchDialog/searchdialog.h"
 
@@ -28,6 +29,7 @@ AddAppointmentWid::AddAppointmentWid(const QString& userDir, QWidget* parent) : 
     layout->addWidget(bottomBar);
 
     appointment = new Appointment;
+    AppointmentSave::holdLinks(this, *appointment);
 
     connect(linkWid, &AppointmentLinkWid::addLinks, this, &AddAppointmentWid::performAddLinks);
     connect(bottomBar, &AppointmentBottomBar::sendReset, this, &AddAppointmentWid::performReset);
@@ -47,12 +49,18 @@ void AddAppointmentWid::performAddLinks(int index)
     // Left as a hidden child when it closes; it goes with the form.
     SearchDialog* dialog = new SearchDialog(userDir + QLatin1Char('/'), bit, appointment, this);
     dialog->exec();
+    AppointmentSave::holdLinks(this, *appointment);
 }
 
 void AddAppointmentWid::performReset()
 {
     nameWid->clear();
     dateTimeWid->reset();
+    // The fields as reset are those of a new form, taken at this moment; the
+    // links stay, and they are still to be saved.
+    AppointmentSave::holdLinks(this, Appointment());
+    FormInput::markSaved(this);
+    AppointmentSave::holdLinks(this, *appointment);
 }
 
 void AddAppointmentWid::performSave()
@@ -84,5 +92,6 @@ void AddAppointmentWid::performSave()
     AppointmentMap map(userDir + QStringLiteral("/appoint_list"));
     map.load();
     appointMap = map.map();
+    FormInput::markSaved(this);
     close();
 }

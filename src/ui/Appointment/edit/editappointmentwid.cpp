@@ -62,6 +62,7 @@ EditAppointmentWid::EditAppointmentWid(const QString& folder, const IndexItem& e
     connect(addButton, &QPushButton::clicked, this, &EditAppointmentWid::onAddLinks);
     connect(saveButton, &QPushButton::clicked, this, &EditAppointmentWid::performSave);
     connect(resetButton, &QPushButton::clicked, this, &EditAppointmentWid::performReset);
+    AppointmentSave::holdLinks(this, *appointment);
 }
 
 EditAppointmentWid::~EditAppointmentWid()
@@ -74,6 +75,7 @@ void EditAppointmentWid::onViewLinks()
     EditLinksDialog* dialog =
         new EditLinksDialog(appointment, AppointmentSave::kindBit(category->currentIndex()), this);
     dialog->exec();
+    AppointmentSave::holdLinks(this, *appointment);
 }
 
 void EditAppointmentWid::onAddLinks()
@@ -81,6 +83,7 @@ void EditAppointmentWid::onAddLinks()
     SearchDialog* dialog =
         new SearchDialog(folder, AppointmentSave::kindBit(category->currentIndex()), appointment, this);
     dialog->exec();
+    AppointmentSave::holdLinks(this, *appointment);
 }
 
 void EditAppointmentWid::performSave()
@@ -108,6 +111,7 @@ void EditAppointmentWid::performSave()
     drugLinks = appointment->drugs();
     surgeryLinks = appointment->surgeries();
     investigationLinks = appointment->investigations();
+    FormInput::markSaved(this);
     close();
 }
 
