@@ -14,12 +14,7 @@ QString heldName()
 
 } // namespace
 
-TakenPicture::TakenPicture(QWidget* form, const QString& userFolder) : m_form(form), m_folder(userFolder)
-{
-    // Held from the start, so that a form without a picture compares equal
-    // to one whose picture was dropped.
-    FormInput::setHeld(m_form, heldName(), QString());
-}
+TakenPicture::TakenPicture(QWidget* form, const QString& userFolder) : m_form(form), m_folder(userFolder) {}
 
 TakenPicture::~TakenPicture()
 {
