@@ -16,6 +16,7 @@
 #include "records/xsymptom.h"
 #include "search-engine/engine.h"
 #include "search-engine/widgets/itembutton.h"
+#include "ui/Investigation/reportpictures.h"
 #include "ui/ItemSave/itemsave.h"
 
 namespace
@@ -76,16 +77,14 @@ bool removeLinks(const IndexItem& entry)
                removeBackLinks(LinkedItem::Surgery, appointment.surgeries(), path);
     }
     case ItemButton::SymptomItem:
-        return unlinkFromAppointments<Symptom, XSymptom>(path, &Appointment::symptoms,
-                                                         &Appointment::removeSymptom);
+        return unlinkFromAppointments<Symptom, XSymptom>(path, &Appointment::symptoms, &Appointment::removeSymptom);
     case ItemButton::DrugItem:
         return unlinkFromAppointments<Drug, XDrug>(path, &Appointment::drugs, &Appointment::removeDrug);
     case ItemButton::InvestigationItem:
         return unlinkFromAppointments<Investigation, XInvestigation>(path, &Appointment::investigations,
                                                                      &Appointment::removeInvestigation);
     case ItemButton::SurgeryItem:
-        return unlinkFromAppointments<Surgery, XSurgery>(path, &Appointment::surgeries,
-                                                         &Appointment::removeSurgery);
+        return unlinkFromAppointments<Surgery, XSurgery>(path, &Appointment::surgeries, &Appointment::removeSurgery);
     default:
         // Allergens, family histories and vaccines are never linked.
         return true;
@@ -103,6 +102,18 @@ bool removeEntry(const QString& directory, const IndexItem& entry)
     return engine.save();
 }
 
+// An investigation's report picture goes with it, unless another
+// investigation names it too.
+void removeReport(FileBatch& batch, const QString& folder, const IndexItem& entry)
+{
+    if (entry.type() != ItemButton::InvestigationItem)
+        return;
+    Investigation investigation;
+    XInvestigation file(&investigation, entry.location());
+    if (file.read())
+        ReportPictures::removeWith(batch, folder, investigation.report(), entry.location());
+}
+
 } // namespace
 
 DeleteWid::DeleteWid(QString folder, IndexItem entry, QObject* parent) : QObject(parent), folder(folder)
@@ -110,6 +121,7 @@ DeleteWid::DeleteWid(QString folder, IndexItem entry, QObject* parent) : QObject
     FileBatch batch;
     if (!removeLinks(entry) || !removeEntry(this->folder + QLatin1Char('/'), entry))
         return;
+    removeReport(batch, this->folder, entry);
     batch.remove(entry.location());
     m_deleted = batch.commit();
     if (!m_deleted)

@@ -9,7 +9,8 @@
 // Deletes one item of a user, all within the constructor: first its links on
 // the far side (an appointment's linked items lose its path; a linked item
 // disappears from the appointments that link it), then its index entries,
-// then its file. Linked files that cannot be read, or that hold an item of
+// then its file, with an investigation's report picture unless another
+// investigation names it (see ReportPictures). Linked files that cannot be read, or that hold an item of
 // another kind than the link names, are left alone. The deletion is whole or
 // not at all: every file is written first and all are put in place together
 // (FileBatch), so that when a linked file or the index cannot be written, or

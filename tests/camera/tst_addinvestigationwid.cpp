@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "platform/cameramanager.h"
 #include "platform/commandrunner.h"
 #include "platform/windowattributes.h"
+#include "picturetaking.h"
 #include "privatebus.h"
 #include "stillcam/stillcam.h"
 #include "testhome.h"
@@ -51,6 +53,8 @@ private slots:
     void resetClearsEverythingAndThePath();
     void hubShowsTheFormAndTakesItsCamerasAlong();
     void editFormOpensTheCameraTheSameWay();
+    void pictureNoSaveStoredGoes_data();
+    void pictureNoSaveStoredGoes();
 
 private:
     PrivateBus bus;
@@ -440,6 +444,59 @@ void TestAddInvestigationWid::editFormOpensTheCameraTheSameWay()
     QVERIFY(WindowAttributes::isStacked(camera));
     camera->completed();
     QTRY_VERIFY(camera.isNull());
+}
+
+void TestAddInvestigationWid::pictureNoSaveStoredGoes_data()
+{
+    // What is done after two pictures were taken in the hub's form, and
+    // whether the last one stays afterwards.
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("hub closed") << "closed" << false;
+    QTest::newRow("saved, then hub closed") << "saved" << true;
+    QTest::newRow("RESET") << "reset" << false;
+    QTest::newRow("saved, then RESET") << "saved reset" << true;
+    QTest::newRow("named by an investigation written by hand, hub closed") << "named" << true;
+}
+
+// A picture the form took and no save stored goes when the form lets go of
+// it: for a newer picture, at RESET, or when the hub closes (as a change of
+// user closes it); a picture that a save or an investigation keeps stays.
+void TestAddInvestigationWid::pictureNoSaveStoredGoes()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, stays);
+    TestHome home;
+    const QString folder = makeUserFolder(home.dataRoot());
+    QDir dir(folder);
+    QPointer<AddItemWidget> hub = new AddItemWidget(&dir);
+    hub->show();
+    hub->AddInvestigationClicked();
+    AddInvestigationWid* form = hub->findChild<AddInvestigationWid*>();
+    // The second picture replaces the first, which goes.
+    const QString first = PictureTaking::take(form);
+    const QString taken = PictureTaking::take(form);
+    QVERIFY(!first.isEmpty() && !taken.isEmpty() && taken != first);
+    QVERIFY(!QFileInfo::exists(first));
+    QVERIFY(QFileInfo::exists(taken));
+
+    if (road.startsWith("saved")) {
+        form->findChild<QTextEdit*>()->setPlainText("chest");
+        click(form, "SAVE");
+        QCOMPARE(element(folder + "/inv1.xml", "report"), taken);
+    } else if (road == "named") {
+        const QByteArray xml = "<investigation>\n <date>Wed Dec 3 2025</date>\n <time>09:05:07</time>\n"
+                               " <type>12</type>\n <details>Chest</details>\n <report>" +
+                               taken.toUtf8() + "</report>\n <linkedto/>\n</investigation>\n";
+        QVERIFY(TestFiles::write(folder + "/inv9.xml", xml));
+    }
+    if (road.endsWith("reset")) {
+        click(form, "RESET");
+        QCOMPARE(QFileInfo::exists(taken), stays);
+    }
+    delete hub;
+    QCOMPARE(QFileInfo::exists(taken), stays);
+    QVERIFY(!QFileInfo::exists(first));
 }
 
 QTEST_MAIN(TestAddInvestigationWid)

@@ -5,6 +5,7 @@
 #include "editfixture.h"
 #include "filesizelimit.h"
 #include "fileutil.h"
+#include "picturetaking.h"
 #include "testhome.h"
 #include "ui/deletewid.h"
 
@@ -90,6 +91,16 @@ QByteArray linkedItemXml(int type, const QStringList& appointments)
 
 const QDate entryDate(2024, 7, 15);
 
+const QByteArray jpeg = PictureTaking::jpeg();
+const QString pictureName = QStringLiteral("1765962307000.jpg");
+
+// An investigation whose report is `report`.
+QByteArray investigationXml(const QString& report, const QStringList& appointments = {})
+{
+    QByteArray xml = linkedItemXml(4, appointments);
+    return xml.replace("<report></report>", "<report>" + report.toUtf8() + "</report>");
+}
+
 // Files that the deletion must never touch.
 const QByteArray appointList = QByteArray::fromHex("00000001 0025a0bb 00000004 0061002f");
 const QByteArray diseaseXml = "<disease>\n <Flu>\n  <item>/u/app1.xml</item>\n </Flu>\n</disease>\n";
@@ -119,6 +130,9 @@ private slots:
     void linkToAnotherKindLeavesItAlone();
     void staleEntryLosesEveryPair_data();
     void staleEntryLosesEveryPair();
+    void reportPictureGoesWithItsInvestigation_data();
+    void reportPictureGoesWithItsInvestigation();
+    void sharedPictureGoesWithTheLastInvestigation();
 };
 
 void TestDeleteWid::appointmentLeavesItsLinkedItems()
@@ -369,7 +383,8 @@ void writeLinkedFolder(const QString& folder, const QString& big, int limit, boo
     writeItem(folder, "app2.xml", appointmentXml(big == "app2.xml" ? "Dr " + padding : "Dr Jones", links(false)));
     writeItem(folder, "sym1.xml", linkedItemXml(1, {app1, app2}));
     writeItem(folder, "dru1.xml", linkedItemXml(3, {app1, app2}));
-    QByteArray investigation = linkedItemXml(4, {app1, app2});
+    QByteArray investigation = investigationXml(folder + pictureName, {app1, app2});
+    TestFiles::write(folder + pictureName, jpeg);
     if (big == "inv1.xml")
         investigation.replace("Left knee", padding);
     writeItem(folder, "inv1.xml", investigation);
@@ -460,6 +475,8 @@ void TestDeleteWid::failedSaveKeepsEveryFile()
     QVERIFY(!QFileInfo::exists(folder + item));
     const QString farSide = type == 0 ? "sym1.xml" : "app1.xml";
     QVERIFY(TestFiles::read(folder + farSide) != before.value(farSide));
+    // The investigation's picture goes with the investigation alone.
+    QCOMPARE(QFileInfo::exists(folder + pictureName), type != 4);
 }
 
 void TestDeleteWid::failedFileRemovalKeepsEntries_data()
@@ -584,6 +601,108 @@ void TestDeleteWid::staleEntryLosesEveryPair()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(pairsAt(folder, path), QStringList());
     QCOMPARE(pairsAt(folder, other), QStringList{pair("one", entryDate, 1, "")});
+}
+
+void TestDeleteWid::reportPictureGoesWithItsInvestigation_data()
+{
+    // The report, with "F/" for the user folder, "R/" for the data root and
+    // "H/" for the home folder; what stands at the picture's place ("file",
+    // "folder", "link" to a file outside the data root, or "none" planted by
+    // the test); the report of a
+    // second investigation of the folder ("bad" for a file that cannot be
+    // read); whether the picture goes.
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("goes");
+    const QString own = "F/" + pictureName;
+    QTest::newRow("its picture") << own << "file" << "" << true;
+    QTest::newRow("its picture, path through the data root") << "F/../alice/" + pictureName << "file" << "" << true;
+    QTest::newRow("another investigation has none") << own << "file" << "F/1765962300000.jpg" << true;
+    QTest::newRow("named by another investigation") << own << "file" << own << false;
+    QTest::newRow("named by another investigation, path through the data root")
+        << own << "file" << "F/../alice/./" + pictureName << false;
+    QTest::newRow("named by another investigation through a link to the folder")
+        << own << "file" << "R/alias/" + pictureName << false;
+    QTest::newRow("another investigation cannot be read") << own << "file" << "bad" << false;
+    QTest::newRow("another user's folder") << "R/bob/" + pictureName << "file" << "" << false;
+    QTest::newRow("outside the data root") << "H/" + pictureName << "file" << "" << false;
+    QTest::newRow("in a folder of the user folder") << "F/old/" + pictureName << "file" << "" << false;
+    QTest::newRow("a file of the folder that is no picture") << "F/disease.xml" << "none" << "" << false;
+    QTest::newRow("a link out of the data root") << own << "link" << "" << false;
+    QTest::newRow("a folder at its name") << own << "folder" << "" << false;
+}
+
+// An investigation's report picture is deleted with it: a picture the
+// program took, in the user folder, that no other investigation names.
+// Whatever else the report names stays.
+void TestDeleteWid::reportPictureGoesWithItsInvestigation()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, planted);
+    QFETCH(QString, other);
+    QFETCH(bool, goes);
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    QVERIFY(QFile::link(folder, home.dataRoot() + "alias"));
+    const auto place = [&](const QString& path) {
+        const QString rest = path.mid(2);
+        return path.startsWith("F/") ? folder + rest
+               : path.startsWith("R/") ? home.dataRoot() + rest
+                                       : home.path(rest);
+    };
+    const QString picture = place(report);
+    const QString outside = home.path("photo.jpg");
+    if (planted == "file") {
+        QVERIFY(TestFiles::write(picture, jpeg));
+    } else if (planted == "link") {
+        QVERIFY(TestFiles::write(outside, jpeg));
+        QVERIFY(QFile::link(outside, picture));
+    } else if (planted == "folder") {
+        QVERIFY(QDir().mkpath(picture));
+    }
+    writeItem(folder, "disease.xml", diseaseXml);
+    const QString path = writeItem(folder, "inv1.xml", investigationXml(picture));
+    if (other == "bad")
+        writeItem(folder, "inv2.xml", investigationXml(folder + pictureName).left(60));
+    else if (!other.isEmpty())
+        writeItem(folder, "inv2.xml", investigationXml(place(other)));
+    const IndexItem entry(entryDate, path, 4, "");
+    fileUnder(folder, entry, {"knee"});
+
+    DeleteWid deletion(folder.chopped(1), entry);
+    QVERIFY(deletion.deleted());
+    QVERIFY(!QFileInfo::exists(path));
+    const QFileInfo left(picture);
+    QCOMPARE(left.exists() || left.isSymLink(), !goes);
+    if (planted == "file" && !goes)
+        QCOMPARE(TestFiles::read(picture), jpeg);
+    if (planted == "link")
+        QCOMPARE(TestFiles::read(outside), jpeg);
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), diseaseXml);
+}
+
+// Two investigations that name one picture (one written by hand): it stays
+// while either names it, and goes with the last.
+void TestDeleteWid::sharedPictureGoesWithTheLastInvestigation()
+{
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString picture = folder + pictureName;
+    QVERIFY(TestFiles::write(picture, jpeg));
+    const QString inv1 = writeItem(folder, "inv1.xml", investigationXml(picture));
+    const QString inv2 = writeItem(folder, "inv2.xml", investigationXml(picture));
+    const IndexItem first(entryDate, inv1, 4, ""), second(entryDate, inv2, 4, "");
+    fileUnder(folder, first, {"knee"});
+    fileUnder(folder, second, {"knee"});
+
+    DeleteWid one(folder.chopped(1), first);
+    QVERIFY(one.deleted());
+    QCOMPARE(TestFiles::read(picture), jpeg);
+    DeleteWid two(folder.chopped(1), second);
+    QVERIFY(two.deleted());
+    QVERIFY(!QFileInfo::exists(picture));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"index"});
 }
 
 QTEST_GUILESS_MAIN(TestDeleteWid)

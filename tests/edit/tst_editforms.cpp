@@ -19,8 +19,10 @@
 #include "records/xinvestigation.h"
 #include "search-engine/engine.h"
 #include "stillcam/stillcam.h"
+#include "picturetaking.h"
 #include "testhome.h"
 #include "ui/Allergen/edit/editmiddle.h"
+#include "ui/Investigation/edit/editinvestigationwid.h"
 #include "ui/deletewid.h"
 
 using namespace EditFixture;
@@ -276,6 +278,8 @@ private slots:
     void captureImageSetsNewReport();
     void captureWithoutPictureKeepsReport();
     void resetDropsCapturedPicture();
+    void picturesNoItemKeepsGo_data();
+    void picturesNoItemKeepsGo();
     void failedItemWriteKeepsIndex();
     void failedIndexSaveKeepsItem();
 };
@@ -797,6 +801,76 @@ void TestEditForms::resetDropsCapturedPicture()
     setKeyText(form.data(), 4, "Right knee");
     clickSave(form.data());
     QVERIFY(TestFiles::read(stored.path).contains(" <report>/u/1765962307000.jpg</report>\n"));
+}
+
+void TestEditForms::picturesNoItemKeepsGo_data()
+{
+    // What is done after two pictures were taken; whether the picture that
+    // the item had stays, and whether the last one taken does.
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("oldStays");
+    QTest::addColumn<bool>("takenStays");
+    QTest::newRow("saved") << "saved" << false << true;
+    QTest::newRow("saved, the old picture named by another investigation") << "saved shared" << true << true;
+    QTest::newRow("save failed, then closed") << "save failed" << true << false;
+    QTest::newRow("closed without saving") << "closed" << true << false;
+    QTest::newRow("reset") << "reset" << true << false;
+}
+
+// A picture taken in the edit window that no save stored goes when the
+// window lets go of it (a newer picture, Reset, the window closed), and the
+// picture that a save replaces goes with the save; none that an
+// investigation names.
+void TestEditForms::picturesNoItemKeepsGo()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, oldStays);
+    QFETCH(bool, takenStays);
+    TestHome home;
+    const QString folder = makeFolder(home.dataRoot());
+    const QString old = folder + "1765962307000.jpg";
+    QVERIFY(TestFiles::write(old, PictureTaking::jpeg()));
+    QByteArray xml = sampleOf(4).xml;
+    xml.replace("/u/1765962307000.jpg", old.toUtf8());
+    const QString path = writeItem(folder, "inv3.xml", xml);
+    if (road == "saved shared")
+        writeItem(folder, "inv4.xml", xml);
+    const IndexItem entry(openedDate, path, 4, "");
+    fileUnder(folder, entry, sampleOf(4).keys);
+
+    QPointer<EditInvestigationWid> form = new EditInvestigationWid(folder, entry);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    // The second picture replaces the first, which goes.
+    const QString first = PictureTaking::take(form.data());
+    const QString taken = PictureTaking::take(form.data());
+    QVERIFY(!first.isEmpty() && !taken.isEmpty() && taken != first);
+    QVERIFY(!QFileInfo::exists(first));
+    QVERIFY(QFileInfo::exists(taken));
+
+    if (road.startsWith("saved")) {
+        clickSave(form.data());
+    } else if (road == "save failed") {
+        {
+            FileSizeLimit limit(100);
+            clickSave(form.data());
+        }
+        QVERIFY(form);
+        QCOMPARE(TestFiles::read(path), xml);
+    } else if (road == "reset") {
+        clickReset(form.data());
+        QVERIFY(!QFileInfo::exists(taken));
+    }
+    if (form)
+        form->close();
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(QFileInfo::exists(old), oldStays);
+    QCOMPARE(QFileInfo::exists(taken), takenStays);
+    QVERIFY(!QFileInfo::exists(first));
+    if (road.startsWith("saved"))
+        QVERIFY(TestFiles::read(path).contains("<report>" + taken.toUtf8() + "</report>"));
+    else
+        QCOMPARE(TestFiles::read(path), xml);
 }
 
 // The mend for a save that reported nothing: when the item file cannot be

@@ -3,12 +3,14 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -26,6 +28,7 @@
 #include "mainwidget.h"
 #include "modalscript.h"
 #include "passman.h"
+#include "picturetaking.h"
 #include "platform/windowattributes.h"
 #include "records/appointment.h"
 #include "records/config.h"
@@ -42,6 +45,8 @@
 #include "ui/Drug/add/adddrugwid.h"
 #include "ui/Drug/display/displaydrugwid.h"
 #include "ui/Drug/edit/editdrugwid.h"
+#include "ui/Investigation/add/addinvestigationwid.h"
+#include "ui/Investigation/edit/editinvestigationwid.h"
 #include "ui/ItemSave/forminput.h"
 #include "ui/displaywindow.h"
 
@@ -64,6 +69,15 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+QPushButton* findButton(QWidget* form, const QString& text)
+{
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        if (button->text().startsWith(text))
+            return button;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -1304,6 +1318,9 @@ void TestMainWidget::unsavedInputIsAsked_data()
     QTest::newRow("appointment form, link kind only") << "appointment kind" << false;
     QTest::newRow("appointment edit window typed") << "appointment edit name" << true;
     QTest::newRow("appointment edit window, link kind only") << "appointment edit kind" << false;
+    QTest::newRow("investigation form, picture taken") << "picture add" << true;
+    QTest::newRow("investigation edit window, picture taken") << "picture edit" << true;
+    QTest::newRow("investigation form reset") << "investigation reset" << false;
 }
 
 void TestMainWidget::unsavedInputIsAsked()
@@ -1319,6 +1336,9 @@ void TestMainWidget::unsavedInputIsAsked()
     QLineEdit* editName = open.edit->findChild<QLineEdit*>();
     QLineEdit* addName = open.drugForm->findChild<QLineEdit*>();
     QPointer<EditAppointmentWid> appointmentEdit;
+    QPointer<EditInvestigationWid> investigationEdit;
+    // The picture a camera window wrote for a form, which no save stored.
+    QString picture;
     if (change == "edit name") {
         QTest::keyClicks(editName, " forte");
     } else if (change == "edit name back") {
@@ -1349,6 +1369,42 @@ void TestMainWidget::unsavedInputIsAsked()
             QTest::keyClicks(appointmentEdit->findChild<QLineEdit*>(), "son");
         else
             appointmentEdit->findChild<QComboBox*>()->setCurrentIndex(3);
+    } else if (change == "picture add" || change == "investigation reset") {
+        open.hub->AddInvestigationClicked();
+        auto* form = open.hub->findChild<AddInvestigationWid*>();
+        QVERIFY(form);
+        if (change == "picture add") {
+            picture = PictureTaking::take(form);
+            QVERIFY(!picture.isEmpty());
+        } else {
+            // Now is then later than the moment the hub was built.
+            QTest::qWait(2);
+            QTest::mouseClick(findButton(form, "RESET"), Qt::LeftButton);
+        }
+    } else if (change == "picture edit") {
+        const QString path = addItem(home.dataRoot(), "bob", 4, "inv1.xml", "Knee X-ray", {"knee"});
+        window->editItemDetails(IndexItem(QDate(2026, 3, 4), path, 4, QString()));
+        investigationEdit = window->findChild<EditInvestigationWid*>();
+        QVERIFY(investigationEdit);
+        picture = PictureTaking::take(investigationEdit.data());
+        QVERIFY(!picture.isEmpty());
+    }
+
+    if (asked) {
+        // "No" to the question keeps every window, and what they hold.
+        ModalScript refusal;
+        refusal.then(ModalScript::press(QMessageBox::No));
+        trigger(*window, "New User");
+        QVERIFY(refusal.done());
+        QVERIFY2(refusal.unexpected.isEmpty(), qPrintable(refusal.unexpected.join("; ")));
+        QCOMPARE(refusal.seen, QStringList{question()});
+        QCOMPARE(window->currentUser, QStringLiteral("bob"));
+        for (const QPointer<QWidget>& shown : open.all)
+            QVERIFY(shown);
+        if (change == "picture edit")
+            QVERIFY(investigationEdit);
+        if (!picture.isEmpty())
+            QVERIFY(QFileInfo::exists(picture));
     }
 
     ModalScript script;
@@ -1363,6 +1419,10 @@ void TestMainWidget::unsavedInputIsAsked()
     for (const QPointer<QWidget>& shown : open.all)
         QVERIFY(!shown);
     QVERIFY(!appointmentEdit);
+    QVERIFY(!investigationEdit);
+    // No item keeps the picture of a form that went unsaved.
+    if (!picture.isEmpty())
+        QVERIFY(!QFileInfo::exists(picture));
 }
 
 void TestMainWidget::answerNoKeepsUser_data()

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -469,6 +470,9 @@ void TestDisplayViews::reportWithoutPictureSaysSo()
     QFETCH(QByteArray, content);
     QFETCH(bool, opens);
 
+    // A picture that cannot be read is not handed on to be scaled, which
+    // would only complain on the terminal.
+    QTest::failOnWarning(QRegularExpression("QImage"));
     TestHome home;
     Investigation record;
     if (!name.isEmpty()) {

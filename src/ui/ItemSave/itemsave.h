@@ -118,7 +118,9 @@ bool mayRewrite(QWidget* form, const QString& path, bool openedWhole);
 // opening or cannot be read now, or the item is gone (see mayRewrite()).
 // `userFolder` ends in "/". The file and the index are written together
 // (FileBatch): when either cannot be, neither changes, so the item stays as
-// it was, under the keywords it is found by.
+// it was, under the keywords it is found by. `fill` runs inside that batch:
+// a file it hands FileBatch::current() (one the new values make needless)
+// changes with the item or not at all.
 template <class Record, class ItemFile, class Fill, class EntryDate, class KeyText>
 bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& opened, bool openedWhole, quint8 type,
                     Fill fill, EntryDate entryDate, KeyText keyText)
@@ -133,8 +135,8 @@ bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& o
         return false;
     }
     const QString oldKeyText = keyText(record);
-    fill(&record);
     FileBatch batch;
+    fill(&record);
     if (!file.write()) {
         refuseWrite(form);
         return false;

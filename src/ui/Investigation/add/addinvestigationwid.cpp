@@ -11,10 +11,11 @@
 #include "records/xinvestigation.h"
 #include "search-engine/widgets/itembutton.h"
 #include "stillcam/stillcam.h"
+#include "ui/ItemSave/forminput.h"
 #include "ui/ItemSave/itemsave.h"
 
 AddInvestigationWid::AddInvestigationWid(QString userDir, QWidget* parent)
-    : QWidget(parent), userDir(userDir), investigation(nullptr), camera(nullptr)
+    : QWidget(parent), userDir(userDir), investigation(nullptr), camera(nullptr), picture(this, userDir)
 {
     grid = new QGridLayout(this);
     grid->setVerticalSpacing(10);
@@ -59,6 +60,9 @@ void AddInvestigationWid::reset_function()
     detailsEdit->clear();
     typeBox->setCurrentIndex(0);
     picturePath = QString();
+    picture.dropped();
+    // The form is as new: its date and time are now, not when it was built.
+    FormInput::markSaved(this);
 }
 
 void AddInvestigationWid::perform_save()
@@ -78,8 +82,10 @@ void AddInvestigationWid::perform_save()
         [this] { return dateTimeEdit->date(); }, [this] { return detailsEdit->toPlainText(); });
     // The record has been released by the save.
     investigation = nullptr;
-    if (saved)
-        close();
+    if (!saved)
+        return;
+    picture.stored();
+    close();
 }
 
 void AddInvestigationWid::imagevideo()
@@ -88,5 +94,8 @@ void AddInvestigationWid::imagevideo()
     camera = StillCam::openOn(path, this);
     // The report is the new picture only once the camera window says it is
     // written: a window closed without one leaves the report as it was.
-    connect(camera, &StillCam::done, this, [this, path] { picturePath = path; });
+    connect(camera, &StillCam::done, this, [this, path] {
+        picturePath = path;
+        picture.taken(path);
+    });
 }

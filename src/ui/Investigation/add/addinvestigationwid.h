@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/Investigation/takenpicture.h"
+
 class Investigation;
 class QComboBox;
 class QDateTimeEdit;
@@ -18,7 +20,9 @@ class StillCam;
 // report. "Capture image/video" names a new picture after the moment of the
 // tap and opens the camera window on it; once that window has written the
 // picture, the save stores its path as the report. A camera window closed
-// without a picture leaves the report as it was.
+// without a picture leaves the report as it was. A picture that no save
+// stored goes when the form lets go of it (a newer one, RESET, the hub
+// closed).
 class AddInvestigationWid : public QWidget
 {
     Q_OBJECT
@@ -54,6 +58,7 @@ private:
     Investigation* investigation;
     // The camera window of the last capture; it deletes itself when it closes.
     StillCam* camera;
+    TakenPicture picture;
 };
 
 #endif

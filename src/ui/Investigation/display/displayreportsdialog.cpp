@@ -30,9 +30,11 @@ DisplayReportsDialog::DisplayReportsDialog(QString path, QWidget* parent) : QWid
     picture = new QLabel;
     picture->setFixedSize(size);
     if (!path.isEmpty()) {
-        // A null image (no file, or no picture in it) scales to a null one.
+        // No file, or no picture in it, leaves the label blank; scaling a
+        // null image would only complain on the terminal.
         const QImage image(path);
-        picture->setPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        if (!image.isNull())
+            picture->setPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     } else {
         picture->setTextFormat(Qt::RichText);
         picture->setText(tr("<font size=\"3\">NO IMAGE</font>"));

@@ -9,10 +9,12 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 
+#include "records/filebatch.h"
 #include "records/investigation.h"
 #include "records/xinvestigation.h"
 #include "search-engine/widgets/itembutton.h"
 #include "stillcam/stillcam.h"
+#include "ui/Investigation/reportpictures.h"
 #include "ui/ItemSave/itemsave.h"
 
 EditInvestigationWid::EditInvestigationWid(const QString& userFolder, IndexItem entry, QWidget* parent)
@@ -71,6 +73,7 @@ void EditInvestigationWid::perform_reset()
     detailsEdit->clear();
     // A picture taken since the form opened no longer replaces the report.
     picturePath = QString();
+    picture.dropped();
 }
 
 void EditInvestigationWid::perform_save()
@@ -84,13 +87,18 @@ void EditInvestigationWid::perform_save()
             record->setTime(timeEdit->time());
             record->setDetails(detailsEdit->toPlainText());
             record->setType(typeBox->currentIndex());
-            if (!picturePath.isNull())
-                record->setReport(picturePath);
+            if (picturePath.isNull() || picturePath == record->report())
+                return;
+            // The picture the new one replaces goes with this save, or not at all.
+            ReportPictures::removeWith(*FileBatch::current(), userFolder, record->report(), entry.location());
+            record->setReport(picturePath);
         },
         [](const Investigation& record) { return record.date(); },
         [](const Investigation& record) { return record.details(); });
-    if (saved)
-        close();
+    if (!saved)
+        return;
+    picture.stored();
+    close();
 }
 
 void EditInvestigationWid::captureImage()
@@ -100,7 +108,10 @@ void EditInvestigationWid::captureImage()
     // The report moves to the new picture only once the camera window says
     // the picture is written: a window closed without one leaves the report
     // on the picture it had.
-    connect(openCamera(path), &StillCam::done, this, [this, path] { picturePath = path; });
+    connect(openCamera(path), &StillCam::done, this, [this, path] {
+        picturePath = path;
+        picture.taken(path);
+    });
 }
 
 StillCam* EditInvestigationWid::openCamera(const QString& path)
