@@ -34,6 +34,10 @@ struct SyncWatch
     QString file;
     QStringList folders;
     QList<QByteArray> fileThen;
+    // The files whose bytes were synced, and for each rename onto the
+    // watched file whether the file renamed had been synced before it.
+    QStringList syncedFiles;
+    QList<bool> renamedSynced;
 };
 SyncWatch syncWatch;
 
@@ -123,8 +127,22 @@ extern "C" int fsync(int fd)
     if (syncWatch.active && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         syncWatch.folders.append(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget());
         syncWatch.fileThen.append(TestFiles::read(syncWatch.file));
+    } else if (syncWatch.active && S_ISREG(info.st_mode)) {
+        syncWatch.syncedFiles.append(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget());
     }
     return next(fd);
+}
+
+// Every renameat() of this process too.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    using Renameat = int (*)(int, const char*, int, const char*);
+    static const Renameat next = reinterpret_cast<Renameat>(dlsym(RTLD_NEXT, "renameat"));
+    if (syncWatch.active && QFileInfo(QFile::decodeName(to)).fileName() == QFileInfo(syncWatch.file).fileName()) {
+        const QString folder = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fromFolder)).symLinkTarget();
+        syncWatch.renamedSynced.append(syncWatch.syncedFiles.contains(folder + "/" + QFile::decodeName(from)));
+    }
+    return next(fromFolder, from, toFolder, to);
 }
 
 // Every stored file is replaced through saveWholeFile(): all or nothing.
@@ -271,6 +289,8 @@ void TestSaveFile::renameIsSynced()
     QVERIFY(saved);
     const QByteArray now = TestFiles::read(path);
     QVERIFY(now != "old");
+    // The new file's bytes are on the disk before its name is.
+    QCOMPARE(syncWatch.renamedSynced, QList<bool>{true});
     const int at = syncWatch.folders.lastIndexOf(QFileInfo(folder).canonicalFilePath());
     QVERIFY2(at >= 0, qPrintable(syncWatch.folders.join(", ")));
     QCOMPARE(syncWatch.fileThen.at(at), now);
