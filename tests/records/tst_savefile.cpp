@@ -9,14 +9,16 @@
 #include "fileutil.h"
 #include "testhome.h"
 
-#include "records/savefile.h"
-#include "records/drug.h"
 #include "records/config.h"
+#include "records/drug.h"
+#include "records/savefile.h"
 #include "records/xdrug.h"
 #include "search-engine/engine.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,8 +30,7 @@ namespace
 
 // What fsync() was asked to sync while a test watches: the folders, each with
 // the content that the watched file had at that moment.
-struct SyncWatch
-{
+struct SyncWatch {
     bool active = false;
     QString file;
     QStringList folders;
@@ -64,8 +65,7 @@ QList<QPair<const char*, SaveRoad>> saveRoads()
 // The files of `folder`, hidden ones too, links and folders included.
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Whether `entry` is named as a save's copy of the file `name` is: a ".",
@@ -145,6 +145,29 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     return next(fromFolder, from, toFolder, to);
 }
 
+// Another program's step that falls between two calls of a save: run once,
+// just before the next flock() of a file whose name begins with `name`.
+struct BeforeLock {
+    QString name;
+    std::function<void()> step;
+};
+BeforeLock beforeLock;
+
+extern "C" int flock(int fd, int operation)
+{
+    using Flock = int (*)(int, int);
+    static const Flock next = reinterpret_cast<Flock>(dlsym(RTLD_NEXT, "flock"));
+    if (beforeLock.step && QFileInfo(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget())
+                               .fileName()
+                               .startsWith(beforeLock.name)) {
+        // Cleared first: the step may lock files too.
+        const std::function<void()> step = std::move(beforeLock.step);
+        beforeLock.step = nullptr;
+        step();
+    }
+    return next(fd, operation);
+}
+
 // Every stored file is replaced through saveWholeFile(): all or nothing.
 class TestSaveFile : public QObject
 {
@@ -170,6 +193,8 @@ private slots:
     void failedCommitLeavesNoCopy_data();
     void failedCommitLeavesNoCopy();
     void noCommitAfterFailedWrite();
+    void copySweptBeforeItsLock();
+    void nameTakenBeforeTheSweepLocks();
 };
 
 void TestSaveFile::replacesWholeFile()
@@ -264,9 +289,8 @@ void TestSaveFile::existingFileKeepsItsMode()
 void TestSaveFile::renameIsSynced_data()
 {
     QTest::addColumn<SaveRoad>("road");
-    QTest::newRow("whole file") << SaveRoad([](const QString& path, const QByteArray& bytes) {
-        return saveWholeFile(path, bytes);
-    });
+    QTest::newRow("whole file") << SaveRoad(
+        [](const QString& path, const QByteArray& bytes) { return saveWholeFile(path, bytes); });
     QTest::newRow("index") << SaveRoad([](const QString& path, const QByteArray&) { return saveAsIndex(path); });
 }
 
@@ -520,6 +544,52 @@ void TestSaveFile::noCommitAfterFailedWrite()
     QVERIFY(!file.commit());
     QCOMPARE(TestFiles::read(folder + "index"), QByteArray("old"));
     QCOMPARE(entries(folder), QStringList{"index"});
+}
+
+// Another save's sweep may find a new copy in the moment between its
+// creation and its lock, take it for a leftover and remove it: the save then
+// writes a copy of its own again, and lands.
+void TestSaveFile::copySweptBeforeItsLock()
+{
+    TestHome home;
+    const QString folder = home.path("folder");
+    QVERIFY(TestFiles::write(folder + "/index", "old"));
+    beforeLock = {".index.dovid-save-", [folder] { removeLeftoverCopies(folder); }};
+    const bool saved = saveWholeFile(folder + "/index", "new");
+    const bool swept = !beforeLock.step;
+    beforeLock = {};
+    QVERIFY(swept);
+    QVERIFY(saved);
+    QCOMPARE(TestFiles::read(folder + "/index"), QByteArray("new"));
+    QCOMPARE(entries(folder), QStringList{"index"});
+}
+
+// The name of a leftover that a sweep has opened may be taken, before the
+// sweep locks it, by another save's copy (the leftover removed meanwhile,
+// the same digits drawn): the sweep leaves that copy alone.
+void TestSaveFile::nameTakenBeforeTheSweepLocks()
+{
+    TestHome home;
+    const QString folder = home.path("folder");
+    const QString copy = folder + "/.index.dovid-save-0123abcd";
+    QVERIFY(TestFiles::write(folder + "/index", "old"));
+    QVERIFY(TestFiles::write(copy, "a killed save's copy"));
+    int held = -1;
+    beforeLock = {".index.dovid-save-0123abcd", [&] {
+                      QFile::remove(copy);
+                      held = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                      if (held >= 0 &&
+                          (::write(held, "another save's copy", 19) != 19 || ::flock(held, LOCK_EX) != 0)) {
+                          ::close(held);
+                          held = -1;
+                      }
+                  }};
+    removeLeftoverCopies(folder);
+    beforeLock = {};
+    QVERIFY(held >= 0);
+    QCOMPARE(TestFiles::read(copy), QByteArray("another save's copy"));
+    QCOMPARE(TestFiles::read(folder + "/index"), QByteArray("old"));
+    ::close(held);
 }
 
 // Started with kHoldSave, the binary is a child save of the tests above.
