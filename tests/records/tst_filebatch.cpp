@@ -39,6 +39,17 @@ bool renameFails(const char* to)
     return true;
 }
 
+// While set, the removals and the folder syncs of this process, in order:
+// "unlink PATH" and "sync FOLDER".
+bool watchOrder = false;
+QStringList order;
+
+void watchUnlink(const QString& path)
+{
+    if (watchOrder)
+        order.append("unlink " + QDir::cleanPath(path));
+}
+
 void beforeChange()
 {
     if (killAt > 0 && ++calls >= killAt)
@@ -79,6 +90,7 @@ extern "C" int unlink(const char* path)
 {
     static const auto real = next<int (*)(const char*)>("unlink");
     beforeChange();
+    watchUnlink(QFile::decodeName(path));
     return real(path);
 }
 
@@ -86,6 +98,9 @@ extern "C" int unlinkat(int folder, const char* path, int flags)
 {
     static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
     beforeChange();
+    if (watchOrder)
+        watchUnlink(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(folder)).symLinkTarget() + "/" +
+                    QFile::decodeName(path));
     return real(folder, path, flags);
 }
 
@@ -93,6 +108,9 @@ extern "C" int fsync(int fd)
 {
     static const auto real = next<int (*)(int)>("fsync");
     beforeChange();
+    struct stat info;
+    if (watchOrder && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+        order.append("sync " + QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget());
     return real(fd);
 }
 
@@ -203,6 +221,8 @@ private slots:
     void cutRecordCountsAsNone();
     void failedRenameRemovesNewFile();
     void removalTakesTheLink();
+    void removalSyncedBeforeRecordGoes_data();
+    void removalSyncedBeforeRecordGoes();
 };
 
 // A batch killed before any of its file-changing calls, and its recovery
@@ -345,6 +365,47 @@ void TestFileBatch::removalTakesTheLink()
     QCOMPARE(TestFiles::read(outside), QByteArray("a file outside the folder"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestFileBatch::removalSyncedBeforeRecordGoes_data()
+{
+    QTest::addColumn<QString>("removedFolder");
+    QTest::newRow("in the record's folder") << "user/";
+    QTest::newRow("in another folder") << "user/pictures/";
+}
+
+// A power loss that kept the record's removal but not an earlier removal of
+// the batch would bring the removed file back with nothing to remove it
+// again: each removal's folder is synced after it and before the record
+// goes.
+void TestFileBatch::removalSyncedBeforeRecordGoes()
+{
+    QFETCH(QString, removedFolder);
+    TestHome home;
+    const QString folder = home.dataRoot() + "user/";
+    const QString removed = home.dataRoot() + removedFolder + "app2.xml";
+    QVERIFY(TestFiles::write(folder + "index", "old index"));
+    QVERIFY(TestFiles::write(removed, "appointment to delete"));
+    FileBatch batch;
+    batch.write(folder + "index", "new index");
+    batch.remove(removed);
+    order.clear();
+    watchOrder = true;
+    const bool committed = batch.commit();
+    watchOrder = false;
+    QVERIFY(committed);
+    QVERIFY(!QFileInfo::exists(removed));
+    const qsizetype recordAt = order.indexOf("unlink " + folder + ".dovid-batch");
+    QVERIFY2(order.indexOf("unlink " + removed) >= 0 && recordAt >= 0, qPrintable(order.join("; ")));
+    // The old file's second name goes too: each removal, the file's and its
+    // second name's, is followed by a sync of its folder before the record
+    // goes.
+    for (qsizetype at = 0; at < recordAt; ++at) {
+        if (!order.at(at).startsWith("unlink "))
+            continue;
+        const qsizetype syncAt = order.indexOf("sync " + QFileInfo(order.at(at).mid(7)).absolutePath(), at);
+        QVERIFY2(syncAt > at && syncAt < recordAt, qPrintable(order.at(at) + " in " + order.join("; ")));
+    }
 }
 
 // Started with kRunBatch or kRunRecovery, the binary is a child of the
