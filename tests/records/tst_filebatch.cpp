@@ -30,12 +30,18 @@ int calls = 0;
 // A rename onto a file of this name fails (EIO) while it is set.
 const char* failRenameOnto = nullptr;
 
+// While set, the calls are counted only once a rename has failed: the kill
+// falls while the batch puts its old files back.
+bool countAfterFailure = false;
+bool renameFailed = false;
+
 bool renameFails(const char* to)
 {
     const char* slash = std::strrchr(to, '/');
     if (!failRenameOnto || std::strcmp(slash ? slash + 1 : to, failRenameOnto) != 0)
         return false;
     errno = EIO;
+    renameFailed = true;
     return true;
 }
 
@@ -52,6 +58,8 @@ void watchUnlink(const QString& path)
 
 void beforeChange()
 {
+    if (countAfterFailure && !renameFailed)
+        return;
     if (killAt > 0 && ++calls >= killAt)
         ::raise(SIGKILL);
 }
@@ -133,6 +141,7 @@ namespace
 
 const char kRunBatch[] = "--run-batch";
 const char kRunRecovery[] = "--run-recovery";
+const char kRunFailingBatch[] = "--run-failing-batch";
 
 // The files of a person that stand in the user folder and look like the
 // program's own: none may ever go.
@@ -209,6 +218,19 @@ bool runChild(const char* what, const QString& folder, int at, bool* ended)
     return child.exitStatus() == QProcess::CrashExit;
 }
 
+// Runs recoveries killed at each of their calls in turn, one after the
+// other, until one runs whole.
+void recoverKilledAgain(const QString& folder)
+{
+    for (int recoveryAt = 1;; ++recoveryAt) {
+        bool recoveryEnded = false;
+        const bool recoveryKilled = runChild(kRunRecovery, folder, recoveryAt, &recoveryEnded);
+        QVERIFY(recoveryEnded);
+        if (!recoveryKilled)
+            return;
+    }
+}
+
 } // namespace
 
 class TestFileBatch : public QObject
@@ -217,6 +239,7 @@ class TestFileBatch : public QObject
 
 private slots:
     void killedBatchIsFinishedOrUndone();
+    void killedPutBackEndsInOldFiles();
     void leftoversSwept();
     void cutRecordCountsAsNone();
     void failedRenameRemovesNewFile();
@@ -240,15 +263,8 @@ void TestFileBatch::killedBatchIsFinishedOrUndone()
         bool ended = false;
         const bool killed = runChild(kRunBatch, folder, at, &ended);
         QVERIFY2(ended, qPrintable(QString::number(at)));
-        // Recoveries killed part-way, one after the other, before one runs
-        // whole.
-        for (int recoveryAt = 1; killed; ++recoveryAt) {
-            bool recoveryEnded = false;
-            const bool recoveryKilled = runChild(kRunRecovery, folder, recoveryAt, &recoveryEnded);
-            QVERIFY(recoveryEnded);
-            if (!recoveryKilled)
-                break;
-        }
+        if (killed)
+            recoverKilledAgain(folder);
         QVERIFY(FileBatch::recover(folder, home.dataRoot()));
         const QMap<QString, QByteArray> now = TestFiles::tree(folder);
         QVERIFY2(now == before() || now == after(),
@@ -260,6 +276,38 @@ void TestFileBatch::killedBatchIsFinishedOrUndone()
     }
     QVERIFY(sawBefore);
     QVERIFY(sawAfter);
+}
+
+// A batch whose third rename fails puts back the two files it had replaced;
+// killed at each call of that, and its recovery killed again, it ends, once
+// the folder is opened, in the old files whenever its record had been
+// turned round, and never in a mixture before that.
+void TestFileBatch::killedPutBackEndsInOldFiles()
+{
+    bool sawTurned = false;
+    for (int at = 1;; ++at) {
+        TestHome home;
+        const QString folder = home.dataRoot() + "user/";
+        makeFolder(folder);
+        bool ended = false;
+        const bool killed = runChild(kRunFailingBatch, folder, at, &ended);
+        QVERIFY2(ended, qPrintable(QString::number(at)));
+        // The record's second line names its direction.
+        const bool turned = TestFiles::read(folder + ".dovid-batch").contains("\nback\n");
+        sawTurned = sawTurned || turned;
+        if (killed)
+            recoverKilledAgain(folder);
+        QVERIFY(FileBatch::recover(folder, home.dataRoot()));
+        const QMap<QString, QByteArray> now = TestFiles::tree(folder);
+        const QString at_ = QString::number(at) + (turned ? " (turned): " : ": ") + QStringList(now.keys()).join(", ");
+        if (turned || !killed)
+            QVERIFY2(now == before(), qPrintable(at_));
+        else
+            QVERIFY2(now == before() || now == after(), qPrintable(at_));
+        if (!killed)
+            break;
+    }
+    QVERIFY(sawTurned);
 }
 
 // What killed saves leave in the user folder and the data root goes when the
@@ -408,14 +456,20 @@ void TestFileBatch::removalSyncedBeforeRecordGoes()
     }
 }
 
-// Started with kRunBatch or kRunRecovery, the binary is a child of the
+// Started with kRunBatch, kRunFailingBatch or kRunRecovery, the binary is a child of the
 // tests above, killed before its file-changing call number argv[3].
 int main(int argc, char** argv)
 {
-    if (argc == 4 && (qstrcmp(argv[1], kRunBatch) == 0 || qstrcmp(argv[1], kRunRecovery) == 0)) {
+    if (argc == 4 && (qstrcmp(argv[1], kRunBatch) == 0 || qstrcmp(argv[1], kRunRecovery) == 0 ||
+                      qstrcmp(argv[1], kRunFailingBatch) == 0)) {
         QCoreApplication app(argc, argv);
         const QString folder = QFile::decodeName(argv[2]);
         killAt = std::atoi(argv[3]);
+        if (qstrcmp(argv[1], kRunFailingBatch) == 0) {
+            failRenameOnto = "app3.xml";
+            countAfterFailure = true;
+            return runBatch(folder) ? 0 : 1;
+        }
         if (qstrcmp(argv[1], kRunBatch) == 0)
             return runBatch(folder) ? 0 : 1;
         return FileBatch::recover(folder, QString()) ? 0 : 1;
