@@ -36,8 +36,8 @@
 #include "records/config.h"
 #include "records/datarootlock.h"
 #include "records/drug.h"
-#include "records/filebatch.h"
 #include "records/familyhistory.h"
+#include "records/filebatch.h"
 #include "records/investigation.h"
 #include "records/surgery.h"
 #include "records/symptom.h"
@@ -77,13 +77,13 @@
 #include "ui/displaywindow.h"
 #include "userlistdialog.h"
 
-namespace {
+namespace
+{
 
 const char* const titlePrefix = "My DOVID -- ";
 
 // The text that an item's hit button shows, read from the item's file.
-template <typename Record, typename File, typename Getter>
-QString readTitle(const QString& path, Getter title)
+template <typename Record, typename File, typename Getter> QString readTitle(const QString& path, Getter title)
 {
     Record record;
     File file(&record, path);
@@ -123,8 +123,8 @@ QString hitTitle(const IndexItem& entry, int* investigationType)
 // empty disease compare equal, so both give the same key.
 QString hitKey(const IndexItem& entry)
 {
-    return QString::number(entry.date().toJulianDay()) + QLatin1Char('\n') + QString::number(entry.type())
-        + QLatin1Char('\n') + entry.location() + QLatin1Char('\n') + entry.disease();
+    return QString::number(entry.date().toJulianDay()) + QLatin1Char('\n') + QString::number(entry.type()) +
+           QLatin1Char('\n') + entry.location() + QLatin1Char('\n') + entry.disease();
 }
 
 // Entries found once keep their order; an entry found more than once is
@@ -160,8 +160,8 @@ void runNotice(bool success)
 
 bool MainWidget::FileStamp::operator==(const FileStamp& other) const
 {
-    return exists == other.exists && size == other.size && modified == other.modified && changed == other.changed
-        && device == other.device && inode == other.inode;
+    return exists == other.exists && size == other.size && modified == other.modified && changed == other.changed &&
+           device == other.device && inode == other.inode;
 }
 
 MainWidget::FileStamp MainWidget::FileStamp::of(const QString& path)
@@ -367,8 +367,9 @@ void MainWidget::loadEngine()
     if (!FileBatch::recover(userFolder(), rootPath)) {
         QErrorMessage* message = new QErrorMessage(this);
         message->setAttribute(Qt::WA_DeleteOnClose);
-        message->showMessage(tr("A save that was cut off in %1 could not be finished; its files stay as they are "
-                                "until a later start can finish it.")
+        message->showMessage(tr("A save in the folder \"%1\" was cut off before it ended, and it could not be "
+                                "finished now. Its files stay as they are; the program tries again the next time "
+                                "this user's record is opened.")
                                  .arg(QDir::toNativeSeparators(userFolder())));
     }
     engine = new Engine(userFolder());
@@ -440,8 +441,7 @@ bool MainWidget::mayCloseUserWindows()
         return true;
     return QMessageBox::question(this, QStringLiteral("My Dovid"),
                                  tr("Discard the unsaved changes of the open windows?"),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWidget::closeUserWindows()
@@ -542,16 +542,14 @@ void MainWidget::performDelete(IndexItem item, ItemButton* obj)
     if (!passwordGate())
         return;
     if (QMessageBox::warning(this, QStringLiteral("My DOVID"), tr("Would you like to delete the selected item?"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     QString failure;
     if (!deleteItem(item, &failure)) {
         QMessageBox::warning(this, QStringLiteral("My Dovid"), failure, QMessageBox::Ok);
         return;
     }
-    QMessageBox::information(this, QStringLiteral("My Dovid"), tr("File was successfully deleted."),
-                             QMessageBox::Ok);
+    QMessageBox::information(this, QStringLiteral("My Dovid"), tr("File was successfully deleted."), QMessageBox::Ok);
     obj->hide();
 }
 
@@ -650,8 +648,7 @@ void MainWidget::performUserDel(QString user)
 
     loggedIn = false;
     if (QMessageBox::warning(this, QStringLiteral("My DOVID"), tr("Would you like to delete the selected user?"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes) {
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
         moveToCurrentUser();
         return;
     }
@@ -691,8 +688,8 @@ void MainWidget::performUserDel(QString user)
     // Only a folder directly inside the data root may go, whatever the name
     // in "config.xml" says.
     const QString folder = rootPath + user;
-    const bool plainName = !user.isEmpty() && !user.contains(QLatin1Char('/')) && user != QLatin1String(".")
-        && user != QLatin1String("..");
+    const bool plainName = !user.isEmpty() && !user.contains(QLatin1Char('/')) && user != QLatin1String(".") &&
+                           user != QLatin1String("..");
     bool folderGone = true;
     if (plainName) {
         // A folder that is a link would have its target emptied: only the
@@ -818,7 +815,8 @@ QWidget* MainWidget::buildAppointmentPanel(const QStringList& paths)
     return appointmentList;
 }
 
-namespace {
+namespace
+{
 
 // The view takes the record it shows with it when it goes, so opening and
 // closing views leaves nothing behind.

@@ -215,6 +215,19 @@ bool goForward(const QList<BatchRecord::Line>& lines)
     return true;
 }
 
+// Whether every rename of the record is made already or can still be made. A
+// batch whose rename failed has removed that copy by the time it turns its
+// record round; killed between the two, it leaves a forward record that only
+// the way back can carry out whole.
+bool canGoForward(const QList<BatchRecord::Line>& lines)
+{
+    for (const BatchRecord::Line& line : lines) {
+        if (!line.removed && !isThe(line.copy, line.copyId) && !isThe(line.target, line.copyId))
+            return false;
+    }
+    return true;
+}
+
 // Every old file in its place again, and every new one gone.
 bool goBack(const QList<BatchRecord::Line>& lines)
 {
@@ -296,7 +309,8 @@ bool BatchRecord::carryOut(const QString& folder)
         return false;
     const std::optional<Record> record = parse(bytes);
     if (record) {
-        const bool done = record->direction == Direction::Forward ? goForward(record->lines) : goBack(record->lines);
+        const bool forward = record->direction == Direction::Forward && canGoForward(record->lines);
+        const bool done = forward ? goForward(record->lines) : goBack(record->lines);
         if (!done)
             return false;
         syncFolders(record->lines);

@@ -57,7 +57,8 @@ public:
     // synced; a record that is there is replaced.
     static bool write(const QString& folder, Direction direction, const QList<Line>& lines);
     // Carries out a record found in `folder` (forward: every rename and
-    // removal made; back: every old file in its place again), removes the
+    // removal made; back, or forward when a copy it lists is gone before its
+    // rename: every old file in its place again), removes the
     // second names it lists and the copies that are no longer needed, and
     // then the record. True when there was none, it was damaged (it is then
     // removed: its batch never began), or it was carried out.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -120,6 +121,21 @@ void dropKept(const std::vector<OldFile>& old)
     for (const OldFile& file : old) {
         if (!file.kept.isEmpty() && !file.stays)
             ::unlink(QFile::encodeName(file.kept).constData());
+    }
+}
+
+// Every rename and removal of the batch on the disk, in each folder it
+// changed, before its record goes: a power loss afterwards could otherwise
+// bring back a file that nothing would remove any more.
+void syncFoldersOf(const std::vector<QString>& targets)
+{
+    QSet<QString> folders;
+    for (const QString& target : targets) {
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!folders.contains(folder)) {
+            folders.insert(folder);
+            syncFolderOf(target);
+        }
     }
 }
 
@@ -296,12 +312,12 @@ bool FileBatch::commit()
         }
         files.clear();
         dropKept(old);
-        syncFolderOf(recordFolder + QLatin1Char('/'));
+        syncFoldersOf(targets);
         BatchRecord::remove(recordFolder);
         return false;
     }
     dropKept(old);
-    syncFolderOf(recordFolder + QLatin1Char('/'));
+    syncFoldersOf(targets);
     BatchRecord::remove(recordFolder);
     return true;
 }

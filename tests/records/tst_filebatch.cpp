@@ -30,17 +30,36 @@ int calls = 0;
 // A rename onto a file of this name fails (EIO) while it is set.
 const char* failRenameOnto = nullptr;
 
+// While set, the calls are counted only once a rename has failed: the kill
+// falls while the batch puts its old files back.
+bool countAfterFailure = false;
+bool renameFailed = false;
+
 bool renameFails(const char* to)
 {
     const char* slash = std::strrchr(to, '/');
     if (!failRenameOnto || std::strcmp(slash ? slash + 1 : to, failRenameOnto) != 0)
         return false;
     errno = EIO;
+    renameFailed = true;
     return true;
+}
+
+// While set, the removals and the folder syncs of this process, in order:
+// "unlink PATH" and "sync FOLDER".
+bool watchOrder = false;
+QStringList order;
+
+void watchUnlink(const QString& path)
+{
+    if (watchOrder)
+        order.append("unlink " + QDir::cleanPath(path));
 }
 
 void beforeChange()
 {
+    if (countAfterFailure && !renameFailed)
+        return;
     if (killAt > 0 && ++calls >= killAt)
         ::raise(SIGKILL);
 }
@@ -79,6 +98,7 @@ extern "C" int unlink(const char* path)
 {
     static const auto real = next<int (*)(const char*)>("unlink");
     beforeChange();
+    watchUnlink(QFile::decodeName(path));
     return real(path);
 }
 
@@ -86,6 +106,9 @@ extern "C" int unlinkat(int folder, const char* path, int flags)
 {
     static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
     beforeChange();
+    if (watchOrder)
+        watchUnlink(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(folder)).symLinkTarget() + "/" +
+                    QFile::decodeName(path));
     return real(folder, path, flags);
 }
 
@@ -93,6 +116,9 @@ extern "C" int fsync(int fd)
 {
     static const auto real = next<int (*)(int)>("fsync");
     beforeChange();
+    struct stat info;
+    if (watchOrder && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+        order.append("sync " + QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget());
     return real(fd);
 }
 
@@ -115,6 +141,7 @@ namespace
 
 const char kRunBatch[] = "--run-batch";
 const char kRunRecovery[] = "--run-recovery";
+const char kRunFailingBatch[] = "--run-failing-batch";
 
 // The files of a person that stand in the user folder and look like the
 // program's own: none may ever go.
@@ -191,6 +218,19 @@ bool runChild(const char* what, const QString& folder, int at, bool* ended)
     return child.exitStatus() == QProcess::CrashExit;
 }
 
+// Runs recoveries killed at each of their calls in turn, one after the
+// other, until one runs whole.
+void recoverKilledAgain(const QString& folder)
+{
+    for (int recoveryAt = 1;; ++recoveryAt) {
+        bool recoveryEnded = false;
+        const bool recoveryKilled = runChild(kRunRecovery, folder, recoveryAt, &recoveryEnded);
+        QVERIFY(recoveryEnded);
+        if (!recoveryKilled)
+            return;
+    }
+}
+
 } // namespace
 
 class TestFileBatch : public QObject
@@ -199,10 +239,13 @@ class TestFileBatch : public QObject
 
 private slots:
     void killedBatchIsFinishedOrUndone();
+    void killedPutBackEndsInOldFiles();
     void leftoversSwept();
     void cutRecordCountsAsNone();
     void failedRenameRemovesNewFile();
     void removalTakesTheLink();
+    void removalSyncedBeforeRecordGoes_data();
+    void removalSyncedBeforeRecordGoes();
 };
 
 // A batch killed before any of its file-changing calls, and its recovery
@@ -220,15 +263,8 @@ void TestFileBatch::killedBatchIsFinishedOrUndone()
         bool ended = false;
         const bool killed = runChild(kRunBatch, folder, at, &ended);
         QVERIFY2(ended, qPrintable(QString::number(at)));
-        // Recoveries killed part-way, one after the other, before one runs
-        // whole.
-        for (int recoveryAt = 1; killed; ++recoveryAt) {
-            bool recoveryEnded = false;
-            const bool recoveryKilled = runChild(kRunRecovery, folder, recoveryAt, &recoveryEnded);
-            QVERIFY(recoveryEnded);
-            if (!recoveryKilled)
-                break;
-        }
+        if (killed)
+            recoverKilledAgain(folder);
         QVERIFY(FileBatch::recover(folder, home.dataRoot()));
         const QMap<QString, QByteArray> now = TestFiles::tree(folder);
         QVERIFY2(now == before() || now == after(),
@@ -240,6 +276,38 @@ void TestFileBatch::killedBatchIsFinishedOrUndone()
     }
     QVERIFY(sawBefore);
     QVERIFY(sawAfter);
+}
+
+// A batch whose third rename fails puts back the two files it had replaced;
+// killed at each call of that, and its recovery killed again, it ends, once
+// the folder is opened, in the old files whenever its record had been
+// turned round, and never in a mixture before that.
+void TestFileBatch::killedPutBackEndsInOldFiles()
+{
+    bool sawTurned = false;
+    for (int at = 1;; ++at) {
+        TestHome home;
+        const QString folder = home.dataRoot() + "user/";
+        makeFolder(folder);
+        bool ended = false;
+        const bool killed = runChild(kRunFailingBatch, folder, at, &ended);
+        QVERIFY2(ended, qPrintable(QString::number(at)));
+        // The record's second line names its direction.
+        const bool turned = TestFiles::read(folder + ".dovid-batch").contains("\nback\n");
+        sawTurned = sawTurned || turned;
+        if (killed)
+            recoverKilledAgain(folder);
+        QVERIFY(FileBatch::recover(folder, home.dataRoot()));
+        const QMap<QString, QByteArray> now = TestFiles::tree(folder);
+        const QString at_ = QString::number(at) + (turned ? " (turned): " : ": ") + QStringList(now.keys()).join(", ");
+        if (turned || !killed)
+            QVERIFY2(now == before(), qPrintable(at_));
+        else
+            QVERIFY2(now == before() || now == after(), qPrintable(at_));
+        if (!killed)
+            break;
+    }
+    QVERIFY(sawTurned);
 }
 
 // What killed saves leave in the user folder and the data root goes when the
@@ -347,14 +415,61 @@ void TestFileBatch::removalTakesTheLink()
              QStringList());
 }
 
-// Started with kRunBatch or kRunRecovery, the binary is a child of the
+void TestFileBatch::removalSyncedBeforeRecordGoes_data()
+{
+    QTest::addColumn<QString>("removedFolder");
+    QTest::newRow("in the record's folder") << "user/";
+    QTest::newRow("in another folder") << "user/pictures/";
+}
+
+// A power loss that kept the record's removal but not an earlier removal of
+// the batch would bring the removed file back with nothing to remove it
+// again: each removal's folder is synced after it and before the record
+// goes.
+void TestFileBatch::removalSyncedBeforeRecordGoes()
+{
+    QFETCH(QString, removedFolder);
+    TestHome home;
+    const QString folder = home.dataRoot() + "user/";
+    const QString removed = home.dataRoot() + removedFolder + "app2.xml";
+    QVERIFY(TestFiles::write(folder + "index", "old index"));
+    QVERIFY(TestFiles::write(removed, "appointment to delete"));
+    FileBatch batch;
+    batch.write(folder + "index", "new index");
+    batch.remove(removed);
+    order.clear();
+    watchOrder = true;
+    const bool committed = batch.commit();
+    watchOrder = false;
+    QVERIFY(committed);
+    QVERIFY(!QFileInfo::exists(removed));
+    const qsizetype recordAt = order.indexOf("unlink " + folder + ".dovid-batch");
+    QVERIFY2(order.indexOf("unlink " + removed) >= 0 && recordAt >= 0, qPrintable(order.join("; ")));
+    // The old file's second name goes too: each removal, the file's and its
+    // second name's, is followed by a sync of its folder before the record
+    // goes.
+    for (qsizetype at = 0; at < recordAt; ++at) {
+        if (!order.at(at).startsWith("unlink "))
+            continue;
+        const qsizetype syncAt = order.indexOf("sync " + QFileInfo(order.at(at).mid(7)).absolutePath(), at);
+        QVERIFY2(syncAt > at && syncAt < recordAt, qPrintable(order.at(at) + " in " + order.join("; ")));
+    }
+}
+
+// Started with kRunBatch, kRunFailingBatch or kRunRecovery, the binary is a child of the
 // tests above, killed before its file-changing call number argv[3].
 int main(int argc, char** argv)
 {
-    if (argc == 4 && (qstrcmp(argv[1], kRunBatch) == 0 || qstrcmp(argv[1], kRunRecovery) == 0)) {
+    if (argc == 4 && (qstrcmp(argv[1], kRunBatch) == 0 || qstrcmp(argv[1], kRunRecovery) == 0 ||
+                      qstrcmp(argv[1], kRunFailingBatch) == 0)) {
         QCoreApplication app(argc, argv);
         const QString folder = QFile::decodeName(argv[2]);
         killAt = std::atoi(argv[3]);
+        if (qstrcmp(argv[1], kRunFailingBatch) == 0) {
+            failRenameOnto = "app3.xml";
+            countAfterFailure = true;
+            return runBatch(folder) ? 0 : 1;
+        }
         if (qstrcmp(argv[1], kRunBatch) == 0)
             return runBatch(folder) ? 0 : 1;
         return FileBatch::recover(folder, QString()) ? 0 : 1;

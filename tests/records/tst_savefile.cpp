@@ -9,14 +9,16 @@
 #include "fileutil.h"
 #include "testhome.h"
 
-#include "records/savefile.h"
-#include "records/drug.h"
 #include "records/config.h"
+#include "records/drug.h"
+#include "records/savefile.h"
 #include "records/xdrug.h"
 #include "search-engine/engine.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,12 +30,15 @@ namespace
 
 // What fsync() was asked to sync while a test watches: the folders, each with
 // the content that the watched file had at that moment.
-struct SyncWatch
-{
+struct SyncWatch {
     bool active = false;
     QString file;
     QStringList folders;
     QList<QByteArray> fileThen;
+    // The files whose bytes were synced, and for each rename onto the
+    // watched file whether the file renamed had been synced before it.
+    QStringList syncedFiles;
+    QList<bool> renamedSynced;
 };
 SyncWatch syncWatch;
 
@@ -60,8 +65,7 @@ QList<QPair<const char*, SaveRoad>> saveRoads()
 // The files of `folder`, hidden ones too, links and folders included.
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Whether `entry` is named as a save's copy of the file `name` is: a ".",
@@ -123,8 +127,45 @@ extern "C" int fsync(int fd)
     if (syncWatch.active && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         syncWatch.folders.append(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget());
         syncWatch.fileThen.append(TestFiles::read(syncWatch.file));
+    } else if (syncWatch.active && S_ISREG(info.st_mode)) {
+        syncWatch.syncedFiles.append(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget());
     }
     return next(fd);
+}
+
+// Every renameat() of this process too.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    using Renameat = int (*)(int, const char*, int, const char*);
+    static const Renameat next = reinterpret_cast<Renameat>(dlsym(RTLD_NEXT, "renameat"));
+    if (syncWatch.active && QFileInfo(QFile::decodeName(to)).fileName() == QFileInfo(syncWatch.file).fileName()) {
+        const QString folder = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fromFolder)).symLinkTarget();
+        syncWatch.renamedSynced.append(syncWatch.syncedFiles.contains(folder + "/" + QFile::decodeName(from)));
+    }
+    return next(fromFolder, from, toFolder, to);
+}
+
+// Another program's step that falls between two calls of a save: run once,
+// just before the next flock() of a file whose name begins with `name`.
+struct BeforeLock {
+    QString name;
+    std::function<void()> step;
+};
+BeforeLock beforeLock;
+
+extern "C" int flock(int fd, int operation)
+{
+    using Flock = int (*)(int, int);
+    static const Flock next = reinterpret_cast<Flock>(dlsym(RTLD_NEXT, "flock"));
+    if (beforeLock.step && QFileInfo(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget())
+                               .fileName()
+                               .startsWith(beforeLock.name)) {
+        // Cleared first: the step may lock files too.
+        const std::function<void()> step = std::move(beforeLock.step);
+        beforeLock.step = nullptr;
+        step();
+    }
+    return next(fd, operation);
 }
 
 // Every stored file is replaced through saveWholeFile(): all or nothing.
@@ -152,6 +193,8 @@ private slots:
     void failedCommitLeavesNoCopy_data();
     void failedCommitLeavesNoCopy();
     void noCommitAfterFailedWrite();
+    void copySweptBeforeItsLock();
+    void nameTakenBeforeTheSweepLocks();
 };
 
 void TestSaveFile::replacesWholeFile()
@@ -246,9 +289,8 @@ void TestSaveFile::existingFileKeepsItsMode()
 void TestSaveFile::renameIsSynced_data()
 {
     QTest::addColumn<SaveRoad>("road");
-    QTest::newRow("whole file") << SaveRoad([](const QString& path, const QByteArray& bytes) {
-        return saveWholeFile(path, bytes);
-    });
+    QTest::newRow("whole file") << SaveRoad(
+        [](const QString& path, const QByteArray& bytes) { return saveWholeFile(path, bytes); });
     QTest::newRow("index") << SaveRoad([](const QString& path, const QByteArray&) { return saveAsIndex(path); });
 }
 
@@ -271,6 +313,8 @@ void TestSaveFile::renameIsSynced()
     QVERIFY(saved);
     const QByteArray now = TestFiles::read(path);
     QVERIFY(now != "old");
+    // The new file's bytes are on the disk before its name is.
+    QCOMPARE(syncWatch.renamedSynced, QList<bool>{true});
     const int at = syncWatch.folders.lastIndexOf(QFileInfo(folder).canonicalFilePath());
     QVERIFY2(at >= 0, qPrintable(syncWatch.folders.join(", ")));
     QCOMPARE(syncWatch.fileThen.at(at), now);
@@ -500,6 +544,52 @@ void TestSaveFile::noCommitAfterFailedWrite()
     QVERIFY(!file.commit());
     QCOMPARE(TestFiles::read(folder + "index"), QByteArray("old"));
     QCOMPARE(entries(folder), QStringList{"index"});
+}
+
+// Another save's sweep may find a new copy in the moment between its
+// creation and its lock, take it for a leftover and remove it: the save then
+// writes a copy of its own again, and lands.
+void TestSaveFile::copySweptBeforeItsLock()
+{
+    TestHome home;
+    const QString folder = home.path("folder");
+    QVERIFY(TestFiles::write(folder + "/index", "old"));
+    beforeLock = {".index.dovid-save-", [folder] { removeLeftoverCopies(folder); }};
+    const bool saved = saveWholeFile(folder + "/index", "new");
+    const bool swept = !beforeLock.step;
+    beforeLock = {};
+    QVERIFY(swept);
+    QVERIFY(saved);
+    QCOMPARE(TestFiles::read(folder + "/index"), QByteArray("new"));
+    QCOMPARE(entries(folder), QStringList{"index"});
+}
+
+// The name of a leftover that a sweep has opened may be taken, before the
+// sweep locks it, by another save's copy (the leftover removed meanwhile,
+// the same digits drawn): the sweep leaves that copy alone.
+void TestSaveFile::nameTakenBeforeTheSweepLocks()
+{
+    TestHome home;
+    const QString folder = home.path("folder");
+    const QString copy = folder + "/.index.dovid-save-0123abcd";
+    QVERIFY(TestFiles::write(folder + "/index", "old"));
+    QVERIFY(TestFiles::write(copy, "a killed save's copy"));
+    int held = -1;
+    beforeLock = {".index.dovid-save-0123abcd", [&] {
+                      QFile::remove(copy);
+                      held = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                      if (held >= 0 &&
+                          (::write(held, "another save's copy", 19) != 19 || ::flock(held, LOCK_EX) != 0)) {
+                          ::close(held);
+                          held = -1;
+                      }
+                  }};
+    removeLeftoverCopies(folder);
+    beforeLock = {};
+    QVERIFY(held >= 0);
+    QCOMPARE(TestFiles::read(copy), QByteArray("another save's copy"));
+    QCOMPARE(TestFiles::read(folder + "/index"), QByteArray("old"));
+    ::close(held);
 }
 
 // Started with kHoldSave, the binary is a child save of the tests above.

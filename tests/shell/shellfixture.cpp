@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
+#include <csignal>
+
+#include "fileutil.h"
 #include "passman.h"
 #include "records/allergen.h"
 #include "records/appointment.h"
@@ -23,11 +27,11 @@
 #include "records/xsurgery.h"
 #include "records/xsymptom.h"
 #include "records/xvaccine.h"
-#include "fileutil.h"
 #include "search-engine/engine.h"
 #include "testhome.h"
 
-namespace {
+namespace
+{
 
 template <typename Record, typename File, typename Setter>
 void writeItem(const QString& path, Setter set, const QString& title)
@@ -40,7 +44,8 @@ void writeItem(const QString& path, Setter set, const QString& title)
 
 } // namespace
 
-namespace ShellFixture {
+namespace ShellFixture
+{
 
 bool writeConfigFile(const QString& text)
 {
@@ -66,6 +71,24 @@ QProcessEnvironment childEnvironment()
     options.append(QStringLiteral("suppressions=") + QStringLiteral(DOVID_CHILD_LSAN_SUPPRESSIONS));
     env.insert("LSAN_OPTIONS", options.join(QLatin1Char(':')));
     return env;
+}
+
+bool killSaveBeforeRenames(const QString& folder, const QString& fileName, const QString& title, const QString& key)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessEnvironment(childEnvironment());
+    child.start(QStringLiteral(DOVID_KILLED_SAVE), {folder, fileName, title, key});
+    if (!child.waitForStarted(10000))
+        return false;
+    const qint64 pid = child.processId();
+    bool stopped = false;
+    while (!stopped && child.waitForReadyRead(30000))
+        stopped = child.readAllStandardOutput().contains("renaming\n");
+    if (pid > 0 && child.state() == QProcess::Running)
+        ::kill(pid_t(pid), SIGKILL);
+    child.waitForFinished(10000);
+    return stopped && pid > 0 && child.exitStatus() == QProcess::CrashExit;
 }
 
 void addUser(const QString& root, const QString& name, const QString& password)
@@ -146,12 +169,13 @@ QStringList snapshot(const QString& folder)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info(path);
-        lines << path + QStringLiteral(" %1 %2 %3 %4 ")
-                            .arg(TestFiles::mode(path))
-                            .arg(info.size())
-                            .arg(info.lastModified().toMSecsSinceEpoch())
-                            .arg(info.metadataChangeTime().toMSecsSinceEpoch())
-                     + QString::fromLatin1(TestFiles::read(path).toHex());
+        lines << path +
+                     QStringLiteral(" %1 %2 %3 %4 ")
+                         .arg(TestFiles::mode(path))
+                         .arg(info.size())
+                         .arg(info.lastModified().toMSecsSinceEpoch())
+                         .arg(info.metadataChangeTime().toMSecsSinceEpoch()) +
+                     QString::fromLatin1(TestFiles::read(path).toHex());
     }
     lines.sort();
     return lines;

@@ -8,7 +8,8 @@
 
 // Prepared homes and data roots for the shell's tests, written through the
 // store's own classes so that each test starts from a known state.
-namespace ShellFixture {
+namespace ShellFixture
+{
 // Writes the configuration file of the current home, holding exactly `text`.
 bool writeConfigFile(const QString& text);
 // A user as the new-user dialog leaves one: folder, "config.xml" entry,
@@ -23,6 +24,12 @@ QString addItem(const QString& root, const QString& user, int kind, const QStrin
 QString addUpcoming(const QString& root, const QString& user, const QString& fileName, const QString& doctor,
                     QDate date);
 QString passwordFile();
+// Leaves in the user folder `folder` (ending in "/") the state of a program
+// killed while it saved a new symptom `fileName` described as `title` and
+// filed under `key`: its new files whole beside their targets, its record of
+// the renames written, and no rename made. True when the program was killed
+// there.
+bool killSaveBeforeRenames(const QString& folder, const QString& fileName, const QString& title, const QString& key);
 // Every file and folder below `folder` with its mode, size, times and bytes,
 // one line each, sorted.
 QStringList snapshot(const QString& folder);

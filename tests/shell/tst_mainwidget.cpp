@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QErrorMessage>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "fileutil.h"
 #include "mainwidget.h"
 #include "modalscript.h"
+#include "noreadbypass.h"
 #include "passman.h"
 #include "picturetaking.h"
 #include "platform/windowattributes.h"
@@ -53,10 +56,12 @@
 using ShellFixture::addItem;
 using ShellFixture::addUser;
 
-namespace {
+namespace
+{
 
 // The widgets that the scroll area was given while it was watched.
-class ShownWidgets : public QObject {
+class ShownWidgets : public QObject
+{
 public:
     explicit ShownWidgets(QWidget* viewport) { viewport->installEventFilter(this); }
     QList<QObject*> added;
@@ -83,7 +88,8 @@ QPushButton* findButton(QWidget* form, const QString& text)
 
 // The main window: its start-up roads that end in a window, the search and
 // its hits, the hit actions, the password gate and the user menu.
-class TestMainWidget : public QObject {
+class TestMainWidget : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -120,6 +126,9 @@ private slots:
     void rejectedUserDialogsKeepState_data();
     void rejectedUserDialogsKeepState();
     void switchUserReloadsAndClearsHits();
+    void killedSaveFinishedWhenOpened_data();
+    void killedSaveFinishedWhenOpened();
+    void unfinishedSaveIsTold();
     void switchUserSearchesAgain();
     void deleteOtherUserWrongPassword();
     void deleteOtherUserAnsweredNo();
@@ -153,7 +162,10 @@ private:
     // on the aspirin, the add hub with its drug and appointment forms shown,
     // and the "Reset Password " window.
     static OpenWindows openEveryWindow(TestHome& home, MainWidget& window);
-    static QString question() { return QStringLiteral("QMessageBox | My Dovid | Discard the unsaved changes of the open windows?"); }
+    static QString question()
+    {
+        return QStringLiteral("QMessageBox | My Dovid | Discard the unsaved changes of the open windows?");
+    }
     // alice (password "apw") and bob ("bpw") in a fresh data root, then a
     // start-up that chooses `user`.
     std::unique_ptr<MainWidget> startWithUsers(TestHome& home, const QString& user);
@@ -210,8 +222,7 @@ QString TestMainWidget::addAspirin(TestHome& home, MainWidget& window)
     return path;
 }
 
-ModalScript& TestMainWidget::answerDeletion(ModalScript& script, const QString& user, const QString& password,
-                                           bool yes)
+ModalScript& TestMainWidget::answerDeletion(ModalScript& script, const QString& user, const QString& password, bool yes)
 {
     script.then(ModalScript::chooseUser(user))
         .then(ModalScript::login(password))
@@ -305,12 +316,12 @@ void TestMainWidget::userRoads_data()
     QTest::addColumn<bool>("loggedIn");
 
     const QStringList list{"UserListDialog | User List", "PassDialog | Enter password", "PassDialogInfo | "};
-    QTest::newRow("start-up, password right") << QStringList{"bob:bpw"} << false << false << "" << "" << list
-                                              << "bob" << true;
-    QTest::newRow("start-up, refused, then another user")
-        << QStringList{"bob:apw", "alice:apw"} << false << false << "" << "" << list + list << "alice" << true;
-    QTest::newRow("start-up, refused, then the same user")
-        << QStringList{"bob:", "bob:bpw"} << false << false << "" << "" << list + list << "bob" << true;
+    QTest::newRow("start-up, password right") << QStringList{"bob:bpw"} << false << false << ""
+                                              << "" << list << "bob" << true;
+    QTest::newRow("start-up, refused, then another user") << QStringList{"bob:apw", "alice:apw"} << false << false << ""
+                                                          << "" << list + list << "alice" << true;
+    QTest::newRow("start-up, refused, then the same user") << QStringList{"bob:", "bob:bpw"} << false << false << ""
+                                                           << "" << list + list << "bob" << true;
     QTest::newRow("switch, refused") << QStringList{"bob:bpw"} << false << false << "Switch User"
                                      << "alice:bpw" << list << "bob" << true;
     QTest::newRow("switch, refused, logged out stays so") << QStringList{"bob:bpw"} << true << false << "Switch User"
@@ -323,9 +334,9 @@ void TestMainWidget::userRoads_data()
                                                      << "alice:apw" << list << "alice" << true;
     QTest::newRow("new user") << QStringList{"bob:bpw"} << true << false << "New User"
                               << "carol:cpw" << QStringList{"NewUserDialog | Add New User"} << "carol" << true;
-    QTest::newRow("new user after a search") << QStringList{"bob:bpw"} << false << true << "New User"
-                                             << "carol:cpw" << QStringList{"NewUserDialog | Add New User"}
-                                             << "carol" << true;
+    QTest::newRow("new user after a search")
+        << QStringList{"bob:bpw"} << false << true << "New User"
+        << "carol:cpw" << QStringList{"NewUserDialog | Add New User"} << "carol" << true;
 }
 
 // After each road only the current user's items are reachable: the panel's
@@ -469,9 +480,8 @@ void TestMainWidget::firstStartAsksRootAndUser()
         .then(ModalScript::pickDirectory(root))
         .then(ModalScript::createUser("Ann Lee", "secret"));
     MainWidget window;
-    QCOMPARE(script.seen,
-             (QStringList{"ConfigDialog | Configure root directory", "QFileDialog | Choose a root directory",
-                          "NewUserDialog | Add New User"}));
+    QCOMPARE(script.seen, (QStringList{"ConfigDialog | Configure root directory",
+                                       "QFileDialog | Choose a root directory", "NewUserDialog | Add New User"}));
     QVERIFY(window.configured);
     QCOMPARE(TestFiles::read(ConfigDialog::configFilePath()), (root + "/").toUtf8());
     QCOMPARE(window.windowTitle(), QStringLiteral("My DOVID -- Ann_Lee"));
@@ -486,10 +496,14 @@ void TestMainWidget::storedRootForms_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("finalSlash");
-    QTest::newRow("path alone") << "root" << "" << true;
-    QTest::newRow("text after the path") << "root" << " written by hand\nsecond line" << true;
-    QTest::newRow("no final slash") << "root" << "" << false;
-    QTest::newRow("blanks in the path") << "my health root" << "" << true;
+    QTest::newRow("path alone") << "root"
+                                << "" << true;
+    QTest::newRow("text after the path") << "root"
+                                         << " written by hand\nsecond line" << true;
+    QTest::newRow("no final slash") << "root"
+                                    << "" << false;
+    QTest::newRow("blanks in the path") << "my health root"
+                                        << "" << true;
 }
 
 void TestMainWidget::storedRootForms()
@@ -992,6 +1006,155 @@ void TestMainWidget::switchUserReloadsAndClearsHits()
     QCOMPARE(window->engine->filter(), quint8(0));
 }
 
+namespace
+{
+
+// Files of a person in a user folder that look like the program's own; none
+// may go when the record is opened.
+const QMap<QString, QByteArray> personsLookAlikes{{"notes.txt", "blood pressure 120/80"},
+                                                  {"index~", "a person's copy of the index"},
+                                                  {"index.dovid-old", "made before, listed in no record"},
+                                                  {".index.dovid-save-zzzzzzzz", "not eight hex digits"}};
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// A program killed in a save of several files, after its record and before
+// its renames, left a user folder with the old files in place: opening that
+// user's record (at start-up, on Switch User, on New User with a folder that
+// was there) finishes the save before anything is read, so the new item is
+// found; what killed saves left there and in the data root goes, and a
+// person's files stay.
+void TestMainWidget::killedSaveFinishedWhenOpened_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("start-up") << ""
+                              << "bob";
+    QTest::newRow("switch user") << "Switch User"
+                                 << "alice";
+    QTest::newRow("new user") << "New User"
+                              << "carol";
+}
+
+void TestMainWidget::killedSaveFinishedWhenOpened()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, user);
+    TestHome home;
+    const QString root = home.dataRoot();
+    const QString folder = root + user + "/";
+    QStringList expected;
+    const auto plant = [&] {
+        if (user == "carol") {
+            // Left by a user whom "config.xml" no longer lists.
+            QVERIFY(QDir().mkpath(folder));
+            Engine(folder).create();
+        }
+        for (auto it = personsLookAlikes.begin(); it != personsLookAlikes.end(); ++it)
+            QVERIFY(TestFiles::write(folder + it.key(), it.value()));
+        expected = folderEntries(folder) << "sym9.xml";
+        expected.sort();
+        QVERIFY(ShellFixture::killSaveBeforeRenames(folder, "sym9.xml", "Night fever", "fever"));
+        QVERIFY(QFileInfo::exists(folder + ".dovid-batch"));
+        QVERIFY(!QFileInfo::exists(folder + "sym9.xml"));
+        // What other killed saves left.
+        QVERIFY(TestFiles::write(folder + ".index.dovid-save-89abcdef", "a killed save's index"));
+        QVERIFY(TestFiles::write(folder + ".sym4.xml.dovid-save-0123abcd", "a deleted item's copy"));
+        QVERIFY(TestFiles::write(root + ".config.xml.dovid-save-0123abcd", "a killed save of config.xml"));
+        QVERIFY(TestFiles::write(root + "config.xml.dovid-old", "a person's file in the root"));
+    };
+
+    std::unique_ptr<MainWidget> window;
+    if (road.isEmpty()) {
+        addUser(root, "alice", "apw");
+        addUser(root, "bob", "bpw");
+        QVERIFY(ShellFixture::writeConfigFile(root));
+        plant();
+        if (QTest::currentTestFailed())
+            return;
+        ModalScript script;
+        script.chooseAndLogIn("bob", "bpw");
+        window = std::make_unique<MainWidget>();
+        QVERIFY(script.done());
+    } else {
+        window = startWithUsers(home, "bob");
+        QVERIFY(window);
+        plant();
+        if (QTest::currentTestFailed())
+            return;
+        ModalScript script;
+        if (road == "New User")
+            script.then(ModalScript::createUser(user, "cpw"));
+        else
+            script.chooseAndLogIn(user, "apw");
+        trigger(*window, road);
+        QVERIFY(script.done());
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join("; ")));
+    }
+    QCOMPARE(window->currentUser, user);
+
+    search(*window, "fever");
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), 1);
+    QVERIFY(shows(hits.first(), "Night fever"));
+    QCOMPARE(folderEntries(folder), expected);
+    for (auto it = personsLookAlikes.begin(); it != personsLookAlikes.end(); ++it)
+        QCOMPARE(TestFiles::read(folder + it.key()), it.value());
+    QVERIFY(!QFileInfo::exists(root + ".config.xml.dovid-save-0123abcd"));
+    QCOMPARE(TestFiles::read(root + "config.xml.dovid-old"), QByteArray("a person's file in the root"));
+}
+
+// A save cut off in a folder that cannot be changed for the moment is not
+// finished at start-up: the user is told, the record stays, and the next
+// opening of the record finishes it.
+void TestMainWidget::unfinishedSaveIsTold()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    const QString folder = root + "bob/";
+    addUser(root, "alice", "apw");
+    addUser(root, "bob", "bpw");
+    QVERIFY(ShellFixture::writeConfigFile(root));
+    QVERIFY(ShellFixture::killSaveBeforeRenames(folder, "sym9.xml", "Night fever", "fever"));
+    const QByteArray record = TestFiles::read(folder + ".dovid-batch");
+    QVERIFY(!record.isEmpty());
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    std::unique_ptr<MainWidget> window;
+    {
+        // As for any account but root, a folder of mode 0500 takes no rename.
+        const NoReadBypass modesHold;
+        QVERIFY(modesHold.isValid());
+        ModalScript script;
+        script.chooseAndLogIn("bob", "bpw");
+        window = std::make_unique<MainWidget>();
+        QVERIFY(script.done());
+    }
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QStringList texts;
+    for (QErrorMessage* message : window->findChildren<QErrorMessage*>()) {
+        if (message->isVisible())
+            texts << message->findChild<QTextEdit*>()->toPlainText();
+    }
+    QCOMPARE(texts, QStringList{"A save in the folder \"" + folder +
+                                "\" was cut off before it ended, and it could not be finished now. Its files stay as "
+                                "they are; the program tries again the next time this user's record is opened."});
+    QCOMPARE(TestFiles::read(folder + ".dovid-batch"), record);
+    QVERIFY(!QFileInfo::exists(folder + "sym9.xml"));
+
+    ModalScript again;
+    again.chooseAndLogIn("bob", "bpw");
+    trigger(*window, "Switch User");
+    QVERIFY(again.done());
+    search(*window, "fever");
+    QCOMPARE(buttons(*window).size(), 1);
+    QVERIFY(!QFileInfo::exists(folder + ".dovid-batch"));
+}
+
 void TestMainWidget::switchUserSearchesAgain()
 {
     TestHome home;
@@ -1200,8 +1363,8 @@ void TestMainWidget::closingWithEditWindowOpen()
 TestMainWidget::OpenWindows TestMainWidget::openEveryWindow(TestHome& home, MainWidget& window)
 {
     OpenWindows open;
-    const QString appointment = ShellFixture::addUpcoming(home.dataRoot(), "bob", "app1.xml", "Dr Who",
-                                                          QDate::currentDate().addDays(2));
+    const QString appointment =
+        ShellFixture::addUpcoming(home.dataRoot(), "bob", "app1.xml", "Dr Who", QDate::currentDate().addDays(2));
     window.appointtriggered(appointment);
     addAspirin(home, window);
     search(window, "aspirin");
