@@ -37,6 +37,16 @@ QByteArray locationPattern(const QString& path)
     return QFile::encodeName(path).replace('%', "%%%%");
 }
 
+// Sets videotestsrc's pattern by its name; an unknown name leaves it alone.
+void setPattern(GstElement* source, const QString& name)
+{
+    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(source), "pattern");
+    GEnumClass* patterns = spec ? G_PARAM_SPEC_ENUM(spec)->enum_class : nullptr;
+    const GEnumValue* value = patterns ? g_enum_get_value_by_nick(patterns, name.toUtf8().constData()) : nullptr;
+    if (value)
+        g_object_set(source, "pattern", value->value, nullptr);
+}
+
 GstElement* makeSource()
 {
     const QString setting = qEnvironmentVariable("DOVID_CAMERA_SOURCE");
@@ -49,14 +59,14 @@ GstElement* makeSource()
         return nullptr;
     g_object_set(source, "is-live", TRUE, nullptr);
     const QString pattern = setting.mid(5);
-    if (!pattern.isEmpty()) {
-        // Only a value of the pattern property: an unknown name leaves it alone.
-        GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(source), "pattern");
-        GEnumClass* patterns = spec ? G_PARAM_SPEC_ENUM(spec)->enum_class : nullptr;
-        const GEnumValue* value =
-            patterns ? g_enum_get_value_by_nick(patterns, pattern.toUtf8().constData()) : nullptr;
-        if (value)
-            g_object_set(source, "pattern", value->value, nullptr);
+    if (pattern.isEmpty()) {
+        // A ball that moves, so that the viewfinder is seen to run, in
+        // colours far from the focus frame's white and green: amber on dark
+        // blue (ARGB).
+        setPattern(source, QStringLiteral("ball"));
+        g_object_set(source, "foreground-color", guint(0xFFE0802A), "background-color", guint(0xFF1E2A5A), nullptr);
+    } else {
+        setPattern(source, pattern);
     }
     return source;
 }

@@ -29,8 +29,11 @@ typedef struct _GstElement GstElement;
 // Where the pictures come from and where the viewfinder goes can be chosen
 // from the environment:
 //   DOVID_CAMERA_SOURCE      empty: the first camera device (v4l2src);
-//                            "test" or "test:PATTERN": GStreamer's test picture
-//                            (videotestsrc, a pattern such as "ball")
+//                            "test": GStreamer's test picture (videotestsrc),
+//                            a ball moving over a plain ground in colours
+//                            that the focus frame stands out from;
+//                            "test:PATTERN": one of its patterns, such as
+//                            "snow" or "smpte"
 //   DOVID_CAMERA_VIEWFINDER  "xvimagesink", "ximagesink" or "fakesink"; by
 //                            default xvimagesink where the X display offers
 //                            XVideo, ximagesink on other X displays, fakesink

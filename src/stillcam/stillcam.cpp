@@ -156,7 +156,21 @@ StillCam* StillCam::openOn(const QString& path, QWidget* opener)
     camera->move(place.topLeft());
     camera->resize(place.size().shrunkBy(frame));
     camera->show();
+    showPhoneKeys();
     return camera;
+}
+
+void StillCam::showPhoneKeys()
+{
+    // The desktop's stand-in for the phone's keys brings its window forward,
+    // minimised or covered as it may be: its Launch key takes the picture.
+    // Where no stand-in serves the bus (the phone itself), the bus's error
+    // reply is dropped.
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.mydovid.Device"), QStringLiteral("/org/mydovid/Device"),
+                                       QStringLiteral("org.mydovid.Device"), QStringLiteral("ShowKeys"));
+    call.setAutoStartService(false);
+    systemBusConnection().send(call);
 }
 
 void StillCam::setupCamera()

@@ -84,6 +84,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static void showPhoneKeys();
     void setupCamera();
     void showFocusFrame();
     void setFlashMode(int mode);

@@ -69,9 +69,17 @@ bool DeviceProcess::start(const QString& cover, const QString& display)
     // that the stand-in serves the bus.
     QFile::remove(coverFile());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(DOVID_DEVICE_PROGRAM),
-                    {QStringLiteral("--no-window"), QStringLiteral("--cover-file"), coverFile(),
-                     QStringLiteral("--cover"), cover, QStringLiteral("--display-state"), display});
+    QStringList arguments{QStringLiteral("--cover-file"),    coverFile(), QStringLiteral("--cover"), cover,
+                          QStringLiteral("--display-state"), display};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (m_windowDisplay.isEmpty()) {
+        arguments.prepend(QStringLiteral("--no-window"));
+    } else {
+        environment.insert(QStringLiteral("DISPLAY"), m_windowDisplay);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    m_process.setProcessEnvironment(environment);
+    m_process.start(QStringLiteral(DOVID_DEVICE_PROGRAM), arguments);
     if (!m_process.waitForStarted(10000))
         return false;
     QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();

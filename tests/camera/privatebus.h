@@ -26,8 +26,8 @@ private:
 };
 
 // The device stand-in program on the private bus, with its lens-cover state
-// file in a folder of its own. It runs without its window; its control object
-// is reached over the bus.
+// file in a folder of its own. It runs without its window unless it is given
+// an X display for it; its control object is reached over the bus.
 class DeviceProcess {
 public:
     DeviceProcess() = default;
@@ -40,6 +40,9 @@ public:
     bool start(const QString& cover = QStringLiteral("open"), const QString& display = QStringLiteral("on"));
     void stop();
     QString coverFile() const;
+    // The X display the next start() shows the Phone keys window on; empty
+    // (the default): no window.
+    void setWindowDisplay(const QString& display) { m_windowDisplay = display; }
 
     // The control calls; true when the stand-in answered.
     bool setLaunchKey(bool pressed);
@@ -54,6 +57,7 @@ private:
 
     QTemporaryDir m_dir;
     QProcess m_process;
+    QString m_windowDisplay;
 };
 
 #endif

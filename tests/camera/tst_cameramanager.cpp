@@ -23,6 +23,8 @@ private slots:
     void buildsOnTheTestSource();
     void stillPictureIsAWholeJpegAtItsPath_data();
     void stillPictureIsAWholeJpegAtItsPath();
+    void focusFrameStandsOutOnTheTestPicture_data();
+    void focusFrameStandsOutOnTheTestPicture();
     void nothingIsTakenWithoutViewfinder();
     void stopDuringCaptureLeavesNothing();
     void stopIsHarmlessAndRepeatable();
@@ -132,6 +134,54 @@ void TestCameraManager::stillPictureIsAWholeJpegAtItsPath()
     // Nothing but the picture is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
     camera.stop();
+}
+
+void TestCameraManager::focusFrameStandsOutOnTheTestPicture_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("standsOut");
+    QTest::newRow("the test picture") << "test" << true;
+    // The colour bars, with their green and light grey bars, show that the
+    // measure below finds such areas.
+    QTest::newRow("colour bars") << "test:smpte" << false;
+}
+
+// The focus frame is drawn white, and green while the focus key is held: in
+// a picture taken from the test source, no more than a sliver lies near
+// either colour, so the frame stands out wherever it is drawn.
+void TestCameraManager::focusFrameStandsOutOnTheTestPicture()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, standsOut);
+    qputenv("DOVID_CAMERA_SOURCE", source.toUtf8());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shot.jpg");
+    runCamera(path);
+    const QImage picture(path);
+    QVERIFY(!picture.isNull());
+    // Near: within half the range of one channel, in RGB distance.
+    auto near = [](QRgb pixel, const QColor& colour) {
+        const int r = qRed(pixel) - colour.red();
+        const int g = qGreen(pixel) - colour.green();
+        const int b = qBlue(pixel) - colour.blue();
+        return r * r + g * g + b * b < 128 * 128;
+    };
+    const QColor frameColours[] = {QColor(Qt::white), QColor(Qt::green)};
+    int nearFrame = 0;
+    int all = 0;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4) {
+            const QRgb pixel = picture.pixel(x, y);
+            ++all;
+            if (near(pixel, frameColours[0]) || near(pixel, frameColours[1]))
+                ++nearFrame;
+        }
+    }
+    const double share = double(nearFrame) / all;
+    if (standsOut)
+        QVERIFY2(share < 0.01, qPrintable(QString::number(share)));
+    else
+        QVERIFY2(share > 0.1, qPrintable(QString::number(share)));
 }
 
 void TestCameraManager::nothingIsTakenWithoutViewfinder()

@@ -1,8 +1,9 @@
 #include <QApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "platform/deskplaces.h"
 #include "platform/device/devicestandin.h"
@@ -15,6 +16,8 @@ class TestDeviceWindow : public QObject {
 private slots:
     void closingKeepsTheStandInRunning();
     void standsBesideTheProgramNotOverIt();
+    void staysAboveWithoutTakingTheActivation();
+    void cameraAskingForTheKeysShowsThemAgain();
 
 private:
     QTemporaryDir dir;
@@ -42,8 +45,6 @@ void TestDeviceWindow::standsBesideTheProgramNotOverIt()
 {
     DeviceStandIn device(dir.filePath("cover"), true, true);
     DeviceWindow window(&device);
-    // Not kept above the program's notices and menus.
-    QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // In the top right corner of the screen, not in its middle, within the
@@ -54,6 +55,44 @@ void TestDeviceWindow::standsBesideTheProgramNotOverIt()
     // And the keys have the room they ask for there.
     QVERIFY(window.width() >= window.sizeHint().width());
     QVERIFY(window.height() >= window.sizeHint().height());
+}
+
+void TestDeviceWindow::staysAboveWithoutTakingTheActivation()
+{
+    DeviceStandIn device(dir.filePath("cover"), true, true);
+    DeviceWindow window(&device);
+    // A small tool window kept above the program's windows, which never
+    // takes the activation from the camera window.
+    QCOMPARE(window.windowType(), Qt::Tool);
+    QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(window.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Shown, it stays what it was made.
+    QCOMPARE(window.windowHandle()->flags() & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    // All of it on the screen.
+    QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
+}
+
+void TestDeviceWindow::cameraAskingForTheKeysShowsThemAgain()
+{
+    DeviceStandIn device(dir.filePath("cover"), true, true);
+    DeviceWindow window(&device);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect placed = window.frameGeometry();
+    // Closed, then a camera window opens and asks for its keys (the call it
+    // sends over the bus).
+    QVERIFY(!window.close());
+    QTRY_VERIFY(window.isMinimized());
+    QMetaObject::invokeMethod(&device, "ShowKeys");
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Where it was.
+    QCOMPARE(window.frameGeometry(), placed);
 }
 
 QTEST_MAIN(TestDeviceWindow)

@@ -36,6 +36,7 @@ private slots:
     void placeLeavesThePhoneKeysFree_data();
     void placeLeavesThePhoneKeysFree();
     void windowOpensBesideThePhoneKeys();
+    void openingAsksForThePhoneKeys();
     void dsmetoolRunsBeforeTheCameraIsSetUp();
     void launchKey_data();
     void launchKey();
@@ -73,6 +74,20 @@ private:
     // Whether the camera window had its camera when each command ran.
     QList<bool> cameraBuilt;
     QWidget* opener = nullptr;
+};
+
+// The stand-in's control object as far as a camera window uses it: it
+// counts the calls that ask for the keys' window.
+class KeysProbe : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mydovid.Device")
+
+public slots:
+    void ShowKeys() { ++asked; }
+
+public:
+    int asked = 0;
 };
 
 namespace {
@@ -221,6 +236,29 @@ void TestStillCam::windowOpensBesideThePhoneKeys()
     const QRect framed(camera->frameGeometry().topLeft(), camera->size().grownBy(DeskPlaces::frameAllowance()));
     QVERIFY(available.contains(framed));
     QVERIFY(!framed.intersects(keys));
+}
+
+void TestStillCam::openingAsksForThePhoneKeys()
+{
+    // The stand-in's control object on a connection of its own, as the
+    // device program has it.
+    const QString name = QStringLiteral("keys");
+    {
+        QDBusConnection other = QDBusConnection::connectToBus(bus.address(), name);
+        QVERIFY(other.isConnected());
+        KeysProbe probe;
+        QVERIFY(other.registerObject(QStringLiteral("/org/mydovid/Device"), &probe, QDBusConnection::ExportAllSlots));
+        QVERIFY(other.registerService(QStringLiteral("org.mydovid.Device")));
+        StillCam* camera = openCamera("keys.jpg");
+        QVERIFY(camera->isVisible());
+        QTRY_COMPARE(probe.asked, 1);
+        // One call for one window.
+        QTest::qWait(200);
+        QCOMPARE(probe.asked, 1);
+        other.unregisterService(QStringLiteral("org.mydovid.Device"));
+        other.unregisterObject(QStringLiteral("/org/mydovid/Device"));
+    }
+    QDBusConnection::disconnectFromBus(name);
 }
 
 void TestStillCam::dsmetoolRunsBeforeTheCameraIsSetUp()

@@ -8,7 +8,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include "fileutil.h"
+#include "platform/deskplaces.h"
 #include "platform/digicamframework.h"
 #include "privatebus.h"
 #include "search-engine/engine.h"
@@ -30,9 +33,18 @@ private slots:
     void linkDiseaseThenFilter();
     void appointmentShowsAfterRestart();
     void photographAnInvestigation();
+    void launchKeyAboveAWindowInItsCorner();
     void switchToAnotherUser_data();
     void switchToAnotherUser();
     void editKeepsBackLinkAddedMeanwhile();
+
+private:
+    // The camera roads' private system bus, one for the whole test: the
+    // test's own connection to it is made once.
+    bool startBus();
+
+    PrivateBus bus;
+    bool busStarted = false;
 };
 
 namespace {
@@ -81,6 +93,150 @@ private:
     QString m_name;
 };
 
+// A window manager (openbox) on a virtual display, with none of the
+// machine's own settings, stopped by its own process when the object goes.
+class WindowManager
+{
+public:
+    WindowManager(const QString& display, const QString& settings)
+    {
+        const QString program = QStandardPaths::findExecutable("openbox");
+        if (program.isEmpty())
+            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("HOME", settings);
+        env.insert("XDG_CONFIG_HOME", settings);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(program, {"--sm-disable"});
+        m_process.waitForStarted(10000);
+    }
+    ~WindowManager()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// The X server as the test sees it: which windows it shows, and where.
+class XScreen
+{
+public:
+    explicit XScreen(const QString& display) : m_connection(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_root = screen->root;
+        m_size = QSize(screen->width_in_pixels, screen->height_in_pixels);
+    }
+    ~XScreen() { xcb_disconnect(m_connection); }
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    bool connected() const { return m_root != 0; }
+    QRect rect() const { return QRect(QPoint(0, 0), m_size); }
+
+    // Whether a window manager has said that it manages the screen.
+    bool managed() const
+    {
+        const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool found = reply && xcb_get_property_value_length(reply) == 4;
+        free(reply);
+        return found;
+    }
+
+    bool viewable(quint32 window) const
+    {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        return shown;
+    }
+
+    // The window's inside, in screen coordinates.
+    QRect inside(quint32 window) const
+    {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+        QRect found;
+        if (geometry && place)
+            found = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+        free(geometry);
+        free(place);
+        return found;
+    }
+
+    // The whole of what shows of the window: the window manager's frame
+    // around it (the top-level window that holds it), else the window.
+    QRect frame(quint32 window) const
+    {
+        quint32 outer = window;
+        for (;;) {
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, outer), nullptr);
+            const quint32 parent = tree ? tree->parent : 0;
+            free(tree);
+            if (!parent || parent == m_root)
+                break;
+            outer = parent;
+        }
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, outer), nullptr);
+        QRect found;
+        if (geometry)
+            found = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                          geometry->height + 2 * geometry->border_width);
+        free(geometry);
+        return found;
+    }
+
+private:
+    xcb_atom_t atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 1, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return found;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    QSize m_size;
+};
+
+// Runs xdotool on `display`; its output, or a null text when it failed.
+QString xdotool(const QString& display, const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStandardPaths::findExecutable("xdotool"), arguments);
+    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed() + QLatin1Char(' ');
+}
+
 } // namespace
 
 namespace {
@@ -96,24 +252,54 @@ QString driverSaid(const QString& report)
 // Runs the program with the driver under `display` and returns the lines of
 // its report, or one line saying why there is none; `settings` are the
 // driver's variables.
-QStringList runDriven(const TestHome& home, const QString& display, const QMap<QString, QString>& settings)
+// The program's environment with the driver under `display`; `settings` are
+// the driver's variables.
+QProcessEnvironment drivenEnvironment(const QString& display, const QMap<QString, QString>& settings)
 {
-    const QString report = home.path("report.txt");
-    QFile::remove(report);
     QProcessEnvironment env = ShellFixture::childEnvironment();
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
     env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
-    env.insert("DOVID_DRIVER_REPORT", report);
     for (auto it = settings.begin(); it != settings.end(); ++it)
         env.insert(it.key(), it.value());
+    return env;
+}
 
-    QProcess program;
+// The same on a camera road: the private bus at `busAddress`, the device
+// stand-in's lens cover, GStreamer's test picture, and the driver's report
+// and progress files in `home` ("report.txt", "progress.txt").
+QProcessEnvironment cameraEnvironment(const TestHome& home, const QString& display, const QString& busAddress,
+                                      const DeviceProcess& device, const QMap<QString, QString>& settings)
+{
+    QProcessEnvironment env = drivenEnvironment(display, settings);
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
+    env.insert("DOVID_LENS_COVER_FILE", device.coverFile());
+    env.insert("DOVID_CAMERA_SOURCE", "test");
+    env.insert("GST_REGISTRY", DOVID_GST_REGISTRY);
+    env.insert("DOVID_DRIVER_REPORT", home.path("report.txt"));
+    env.insert("DOVID_DRIVER_PROGRESS", home.path("progress.txt"));
+    return env;
+}
+
+// Starts the program in `env`, its output on the test's; true once it runs.
+bool startProgram(QProcess& program, const QProcessEnvironment& env)
+{
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(DOVID_PROGRAM, {});
-    if (!program.waitForStarted(10000))
+    return program.waitForStarted(10000);
+}
+
+QStringList runDriven(const TestHome& home, const QString& display, const QMap<QString, QString>& settings)
+{
+    const QString report = home.path("report.txt");
+    QFile::remove(report);
+    QProcessEnvironment env = drivenEnvironment(display, settings);
+    env.insert("DOVID_DRIVER_REPORT", report);
+
+    QProcess program;
+    if (!startProgram(program, env))
         return {"the program did not start"};
     // Longer than the driver gives itself: a slow run ends with the driver's
     // own report of the step it waited in.
@@ -128,6 +314,13 @@ QStringList runDriven(const TestHome& home, const QString& display, const QMap<Q
 }
 
 } // namespace
+
+bool TestEndToEnd::startBus()
+{
+    if (!busStarted)
+        busStarted = bus.start();
+    return busStarted;
+}
 
 // Every road runs the program on a virtual X server of its own.
 void TestEndToEnd::init()
@@ -365,8 +558,7 @@ void TestEndToEnd::photographAnInvestigation()
     qputenv("GST_REGISTRY", DOVID_GST_REGISTRY);
     DigiCamFramework::init(nullptr, nullptr);
 
-    PrivateBus bus;
-    QVERIFY(bus.start());
+    QVERIFY(startBus());
     DeviceProcess device;
     QVERIFY(device.start());
     VirtualDisplay display;
@@ -374,27 +566,14 @@ void TestEndToEnd::photographAnInvestigation()
 
     const QString report = home.path("report.txt");
     const QString progress = home.path("progress.txt");
-    QProcessEnvironment env = ShellFixture::childEnvironment();
-    env.insert("DISPLAY", display.name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("QT_PLUGIN_PATH", DOVID_DRIVER_PLUGIN_ROOT);
-    env.insert("QT_QPA_GENERIC_PLUGINS", "dovid-driver");
-    env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
-    env.insert("DOVID_LENS_COVER_FILE", device.coverFile());
-    env.insert("DOVID_CAMERA_SOURCE", "test");
-    env.insert("GST_REGISTRY", DOVID_GST_REGISTRY);
-    env.insert("DOVID_DRIVER_USER", "bob");
-    env.insert("DOVID_DRIVER_PASSWORD", "bpw");
-    env.insert("DOVID_DRIVER_PHOTOGRAPH", "xray chest");
-    env.insert("DOVID_DRIVER_QUERY", "xray");
-    env.insert("DOVID_DRIVER_REPORT", report);
-    env.insert("DOVID_DRIVER_PROGRESS", progress);
+    const QProcessEnvironment env = cameraEnvironment(home, display.name(), bus.address(), device,
+                                                      {{"DOVID_DRIVER_USER", "bob"},
+                                                       {"DOVID_DRIVER_PASSWORD", "bpw"},
+                                                       {"DOVID_DRIVER_PHOTOGRAPH", "xray chest"},
+                                                       {"DOVID_DRIVER_QUERY", "xray"}});
 
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(DOVID_PROGRAM, {});
-    QVERIFY(program.waitForStarted(10000));
+    QVERIFY(startProgram(program, env));
     auto said = [&](const char* line) { return TestFiles::read(progress).contains(line); };
     QTRY_VERIFY_WITH_TIMEOUT(said("camera: running") || program.state() == QProcess::NotRunning, 150000);
     QVERIFY2(said("camera: running"), TestFiles::read(report).constData());
@@ -428,6 +607,108 @@ void TestEndToEnd::photographAnInvestigation()
     const QImage picture(reportPath.captured(1));
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() > 0 && picture.height() > 0);
+}
+
+// Under a window manager, the Phone keys window of the device stand-in is
+// minimised; the driver opens an investigation's edit window in the screen's
+// top right corner, over the keys' corner, and its camera window from
+// there. The keys come back, above the edit window, and a click on the
+// Launch key takes the picture.
+void TestEndToEnd::launchKeyAboveAWindowInItsCorner()
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        QSKIP("openbox is not installed (scripts/install-deps installs it)");
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        QSKIP("xdotool is not installed (scripts/install-deps installs it)");
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "bob", "bpw");
+    const QString item = ShellFixture::addItem(root, "bob", 4, "inv1.xml", "xray chest", {"xray", "chest"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+
+    qputenv("GST_REGISTRY", DOVID_GST_REGISTRY);
+    DigiCamFramework::init(nullptr, nullptr);
+
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    XScreen screen(display.name());
+    QVERIFY(screen.connected());
+    QVERIFY(QDir().mkpath(home.path("wm")));
+    WindowManager manager(display.name(), home.path("wm"));
+    QTRY_VERIFY_WITH_TIMEOUT(screen.managed() || !manager.running(), 20000);
+    if (!screen.managed())
+        QSKIP("openbox did not start on the virtual display");
+
+    QVERIFY(startBus());
+    DeviceProcess device;
+    device.setWindowDisplay(display.name());
+    QVERIFY(device.start());
+    QString found;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(found = xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Phone keys$"})).isEmpty(), 20000);
+    const quint32 keys = found.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0).toUInt();
+    QVERIFY(keys != 0);
+    // All of it on the screen, title bar included, at the top of the strip
+    // in the top right corner that the camera window leaves free.
+    QTRY_VERIFY(screen.frame(keys) != screen.inside(keys));
+    const QRect strip = DeskPlaces::phoneKeys(screen.rect());
+    QTRY_VERIFY2(strip.contains(screen.frame(keys)) && screen.frame(keys).top() == 0,
+                 qPrintable(QStringLiteral("frame at %1,%2, %3 x %4")
+                                .arg(screen.frame(keys).x())
+                                .arg(screen.frame(keys).y())
+                                .arg(screen.frame(keys).width())
+                                .arg(screen.frame(keys).height())));
+    const QRect placed = screen.frame(keys);
+    // Put aside, as closing it does.
+    QVERIFY(!xdotool(display.name(), {"windowminimize", QString::number(keys)}).isNull());
+    QTRY_VERIFY(!screen.viewable(keys));
+
+    const QString report = home.path("report.txt");
+    const QString progress = home.path("progress.txt");
+    const QProcessEnvironment env = cameraEnvironment(home, display.name(), bus.address(), device,
+                                                      {{"DOVID_DRIVER_USER", "bob"},
+                                                       {"DOVID_DRIVER_PASSWORD", "bpw"},
+                                                       {"DOVID_DRIVER_SCRIPT", "edit-over-keys"},
+                                                       {"DOVID_DRIVER_QUERY", "xray"}});
+
+    // Stopped, should the road end early, when it goes.
+    QProcess program;
+    QVERIFY(startProgram(program, env));
+    auto said = [&](const char* line) { return TestFiles::read(progress).contains(line); };
+    QTRY_VERIFY_WITH_TIMEOUT(said("camera: running") || program.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(said("edit: over the keys' corner"), TestFiles::read(report).constData());
+    QVERIFY2(said("camera: running"), TestFiles::read(report).constData());
+    // The camera window brought the keys back, to where they were (once the
+    // window manager has shown them coming back).
+    const bool back = QTest::qWaitFor(
+        [&] { return screen.viewable(keys) && screen.frame(keys) == placed && placed.contains(screen.inside(keys)); },
+        10000);
+    QVERIFY2(back, "the Phone keys window stayed minimised");
+
+    // A click on the Launch key, the top row of the window, where the user
+    // finds it: the edit window lies under that corner too.
+    const QRect inside = screen.inside(keys);
+    const QPoint launch(inside.center().x(), inside.top() + 20);
+    QVERIFY(
+        !xdotool(display.name(), {"mousemove", QString::number(launch.x()), QString::number(launch.y()), "click", "1"})
+             .isNull());
+    const bool ended =
+        QTest::qWaitFor([&] { return said("camera: closed") || program.state() == QProcess::NotRunning; }, 20000);
+    QVERIFY2(ended && said("camera: closed"), "the click did not take the picture");
+    if (!program.waitForFinished(30000))
+        QFAIL("the program did not finish");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0,
+             qPrintable(QStringLiteral("exit code %1: %2").arg(program.exitCode()).arg(driverSaid(report))));
+    QCOMPARE(TestFiles::read(report), QByteArray("saved\n"));
+
+    // The edit window kept the picture as the investigation's report.
+    const QString saved = QString::fromUtf8(TestFiles::read(item));
+    const QRegularExpressionMatch picture =
+        QRegularExpression("<report>(" + QRegularExpression::escape(root + "bob/") + "[1-9][0-9]*\\.jpg)</report>")
+            .match(saved);
+    QVERIFY2(picture.hasMatch(), qPrintable(saved));
+    QVERIFY(!QImage(picture.captured(1)).isNull());
 }
 
 // A symptom's edit window stays open while an appointment linking the

@@ -146,6 +146,11 @@ void DeviceStandIn::SendBareDisplaySignal()
     sendDisplaySignal({});
 }
 
+void DeviceStandIn::ShowKeys()
+{
+    emit keysWanted();
+}
+
 HalDevice* DeviceStandIn::device(const QString& name) const
 {
     if (name == QLatin1String("launch"))

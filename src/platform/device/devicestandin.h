@@ -45,9 +45,13 @@ public slots:
     void HoldState(const QString& device, bool value);
     // Sends "display_status_ind" without its text.
     void SendBareDisplaySignal();
+    // Brings the keys' window forward: a camera window has opened and wants
+    // its keys within reach.
+    void ShowKeys();
 
 signals:
     void changed();
+    void keysWanted();
 
 public:
     static constexpr int minimumPressMs = 150;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/deskplaces.h"
 #include "platform/device/devicestandin.h"
@@ -16,9 +17,10 @@ DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent)
     setWindowTitle(tr("Phone keys"));
     // The keys are pressed while the camera window is in front: taking the
     // activation from it would pause its viewfinder, as on the phone when
-    // another window comes up. So this window never takes it. It is not kept
-    // above the others either: the program's notices and menus must show.
-    setWindowFlags(windowFlags() | Qt::WindowDoesNotAcceptFocus);
+    // another window comes up. So this window never takes it. It stays above
+    // the program's windows, so that no window of the program, placed
+    // wherever the window manager likes, covers the keys.
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* launch = new QPushButton(tr("Launch key (take the picture)"));
     auto* focus = new QPushButton(tr("Focus key (hold)"));
@@ -39,28 +41,62 @@ DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent)
     connect(m_display, &QCheckBox::toggled, device,
             [device](bool on) { device->SetDisplay(on ? QStringLiteral("on") : QStringLiteral("off")); });
     connect(device, &DeviceStandIn::changed, this, &DeviceWindow::showState);
+    connect(device, &DeviceStandIn::keysWanted, this, &DeviceWindow::showAgain);
     showState();
     // Small enough for the strip with any frame around it.
     setMaximumSize(QSize(DeskPlaces::phoneKeysWidth, DeskPlaces::phoneKeysHeight).shrunkBy(DeskPlaces::frameAllowance()));
+    // Placed before it has a window of its own: then the position is the
+    // frame's, and the window manager puts the title bar at the screen's top
+    // edge, whatever its height. The frame's width is not known yet; room is
+    // kept for it until the window is on the screen.
+    adjustSize();
+    const QRect strip = DeskPlaces::phoneKeys(screen()->availableGeometry());
+    const QMargins frame = DeskPlaces::frameAllowance();
+    move(strip.right() - (width() + frame.left() + frame.right()) + 1, strip.top());
+}
+
+void DeviceWindow::showAgain()
+{
+    showNormal();
+    raise();
 }
 
 void DeviceWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
+    if (!m_placed && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool DeviceWindow::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && !m_placed) {
+        m_placed = true;
+        windowHandle()->removeEventFilter(this);
+        moveToTheEdge();
+    }
+    return QWidget::eventFilter(object, event);
+}
+
+void DeviceWindow::moveToTheEdge()
+{
     // In the screen's top right corner, in the strip the program's camera
-    // window leaves free, rather than over the middle of its windows.
+    // window leaves free, rather than over the middle of its windows: on the
+    // screen, the frame is known, and the window goes right up to the
+    // screen's edge. A frame that is not known yet (one that does not hold
+    // the window) leaves the window where it is.
+    const QRect frame = frameGeometry();
+    if (!frame.contains(geometry()))
+        return;
     const QRect strip = DeskPlaces::phoneKeys(screen()->availableGeometry());
-    move(strip.right() - frameGeometry().width() + 1, strip.top());
+    move(strip.right() - frame.width() + 1, frame.top());
 }
 
 void DeviceWindow::closeEvent(QCloseEvent* event)
 {
     // Ending here would leave the program's camera without keys, lens cover
-    // and display, with no word in the camera window: the desktop's task bar
-    // brings the window back.
+    // and display, with no word in the camera window: the next camera window
+    // brings the window back, as a desktop's task bar does.
     event->ignore();
     showMinimized();
 }

@@ -8,8 +8,10 @@ class QCheckBox;
 
 // The phone's hardware at the desk: the camera launch key and focus key are
 // held down while their buttons are, the lens cover and the display are
-// switched with their boxes. Closing it only minimises it: the program's
-// camera windows need the stand-in as long as the program runs.
+// switched with their boxes. A small window that stays above the program's
+// windows, with all of its frame on the screen. Closing it only minimises
+// it: the program's camera windows need the stand-in as long as the program
+// runs, and each one that opens brings the window back.
 class DeviceWindow : public QWidget
 {
     Q_OBJECT
@@ -17,12 +19,18 @@ class DeviceWindow : public QWidget
 public:
     explicit DeviceWindow(DeviceStandIn* device, QWidget* parent = nullptr);
 
+    // Shows the window again, not minimised, above the others.
+    void showAgain();
+
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void showState();
+    void moveToTheEdge();
 
     DeviceStandIn* m_device;
     QCheckBox* m_cover;

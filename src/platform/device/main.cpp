@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <memory>
+
 #include "platform/device/devicestandin.h"
 #include "platform/device/devicewindow.h"
 #include "platform/lenscover.h"
@@ -47,8 +49,12 @@ int main(int argc, char** argv)
         err << "mydovid-device: " << error << '\n';
         return 1;
     }
-    DeviceWindow window(&device);
-    if (!parser.isSet(hidden))
-        window.show();
+    // Without its window, nothing of the stand-in shows: a camera window
+    // asking for the keys finds none to bring forward.
+    std::unique_ptr<DeviceWindow> window;
+    if (!parser.isSet(hidden)) {
+        window = std::make_unique<DeviceWindow>(&device);
+        window->show();
+    }
     return app.exec();
 }

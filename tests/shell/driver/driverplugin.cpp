@@ -30,6 +30,11 @@
 // first hit for DOVID_DRIVER_QUERY, a symptom, and leaves it open while it
 // adds an appointment that links the symptom through "Add Details"; then it
 // types new characteristics into the edit window and saves it.
+// DOVID_DRIVER_SCRIPT=edit-over-keys opens the edit window of the first hit
+// for DOVID_DRIVER_QUERY, an investigation, in the screen's top right corner
+// and its camera window from there; the test clicks the Launch key of the
+// Phone keys window; the driver saves the edit window once the picture is
+// taken.
 // A dialog that no step of the road expects (one that no step answers within
 // a few seconds), and a log-in notice that refuses the password, end the run
 // at once with status 5 and the dialog's class, title and texts in the report.
@@ -53,11 +58,13 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -225,7 +232,9 @@ private:
                 tapHit(shown, hitLines + shownLines(shown));
             break;
         default:
-            if (state >= EditDuringAppointment)
+            if (state >= EditOverKeys)
+                editOverKeys();
+            else if (state >= EditDuringAppointment)
                 editDuringAppointment();
             else if (state >= AddAppointment && state < Panel)
                 addAppointment();
@@ -290,7 +299,7 @@ private:
     }
 
     // The first state of each script after the user is chosen.
-    enum { AddAppointment = 70, Panel = 90, EditDuringAppointment = 170 };
+    enum { AddAppointment = 70, Panel = 90, EditDuringAppointment = 170, EditOverKeys = 190 };
 
     int afterUser() const
     {
@@ -300,6 +309,8 @@ private:
             return Panel;
         if (script == QLatin1String("edit-during-appointment"))
             return EditDuringAppointment;
+        if (script == QLatin1String("edit-over-keys"))
+            return EditOverKeys;
         if (script == QLatin1String("switch-user"))
             return SwitchUser;
         return 1;
@@ -437,6 +448,22 @@ private:
         }
     }
 
+    // Searches for DOVID_DRIVER_QUERY in state `first`, then chooses "Edit"
+    // from the first hit's menu in the state after it; the state after that
+    // waits for the edit window.
+    void editFirstHit(int first)
+    {
+        if (state == first) {
+            if (!mainWindow() || QApplication::activeModalWidget())
+                return;
+            searchFor(query);
+            state = first + 1;
+        } else if (QWidget* hit = firstHit()) {
+            chooseFromMenu(hit, QStringLiteral("Edit"));
+            state = first + 2;
+        }
+    }
+
     // The edit window of the first hit stays open while an appointment that
     // links the item is added; then the edit is saved. One step per state.
     void editDuringAppointment()
@@ -445,16 +472,8 @@ private:
         QWidget* window = mainWindow();
         switch (state) {
         case EditDuringAppointment:
-            if (!window || modal)
-                return;
-            searchFor(query);
-            state = EditDuringAppointment + 1;
-            return;
         case EditDuringAppointment + 1:
-            if (QWidget* hit = firstHit()) {
-                chooseFromMenu(hit, QStringLiteral("Edit"));
-                state = EditDuringAppointment + 2;
-            }
+            editFirstHit(EditDuringAppointment);
             return;
         case EditDuringAppointment + 2:
             // Logged in at the start, so the edit window may come without the
@@ -968,6 +987,80 @@ private:
         }
     }
 
+    // The edit window of the first hit for DOVID_DRIVER_QUERY, an
+    // investigation, put in the screen's top right corner, over the Phone
+    // keys' corner, as a window manager may place it; from there its camera
+    // window opens. The test clicks the Launch key; once the picture is
+    // taken the edit window is saved.
+    void editOverKeys()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* window = mainWindow();
+        switch (state) {
+        case EditOverKeys:
+        case EditOverKeys + 1:
+            editFirstHit(EditOverKeys);
+            return;
+        case EditOverKeys + 2: {
+            // Logged in at the start: the gate asks nothing.
+            editing = modal ? nullptr : visibleWindow("EditInvestigationWid");
+            if (!editing || !editing->windowHandle() || !editing->windowHandle()->isExposed())
+                return;
+            const QRect screen = editing->screen()->availableGeometry();
+            editing->move(screen.right() - editing->frameGeometry().width() + 1, screen.top());
+            editing->raise();
+            editing->activateWindow();
+            state = EditOverKeys + 3;
+            return;
+        }
+        case EditOverKeys + 3: {
+            if (!editing)
+                return;
+            const QRect screen = editing->screen()->availableGeometry();
+            if (editing->frameGeometry().topRight() != screen.topRight())
+                return;
+            progress(QStringLiteral("edit: over the keys' corner"));
+            QPushButton* capture = buttonIn(editing, QStringLiteral("Capture Image"));
+            if (!capture) {
+                finish(QStringLiteral("no Capture Image button"), 7);
+                return;
+            }
+            state = EditOverKeys + 4;
+            QTest::mouseClick(capture, Qt::LeftButton);
+            return;
+        }
+        case EditOverKeys + 4:
+            if (!viewfinderRuns())
+                return;
+            progress(QStringLiteral("camera: running"));
+            state = EditOverKeys + 5;
+            return;
+        case EditOverKeys + 5: {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (isA(widget, "StillCam"))
+                    return;
+            }
+            progress(QStringLiteral("camera: closed"));
+            QPushButton* save = editing ? buttonIn(editing, QStringLiteral("SAVE")) : nullptr;
+            if (!save) {
+                finish(QStringLiteral("the edit window went with the camera window"), 7);
+                return;
+            }
+            state = EditOverKeys + 6;
+            QTest::mouseClick(save, Qt::LeftButton);
+            return;
+        }
+        case EditOverKeys + 6:
+            if (editing || modal)
+                return;
+            finish(QStringLiteral("saved"), 0);
+            window->close();
+            return;
+        default:
+            return;
+        }
+    }
+
     QWidget* editWindow() const
     {
         QWidget* window = mainWindow();
@@ -1101,7 +1194,8 @@ private:
         QTest::mouseClick(capture, Qt::LeftButton);
     }
 
-    void awaitViewfinder()
+    // Whether a camera window is on show with its viewfinder running.
+    bool viewfinderRuns() const
     {
         QWidget* camera = visibleWindow("StillCam");
         QObject* manager = nullptr;
@@ -1109,7 +1203,12 @@ private:
             if (isA(child, "CameraManager"))
                 manager = child;
         }
-        if (!manager || !manager->property("running").toBool())
+        return manager && manager->property("running").toBool();
+    }
+
+    void awaitViewfinder()
+    {
+        if (!viewfinderRuns())
             return;
         state = PhotoSave;
         progress(QStringLiteral("camera: running"));
