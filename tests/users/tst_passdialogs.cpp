@@ -29,6 +29,19 @@ void storeBobAndAlice()
         TestFiles::write(PassMan::defaultPath(), TestFiles::read(TestFiles::dataPath("users/bob-alice.nurvopass"))));
 }
 
+// Bob's password "secret" and the new one "n3w", twice, typed into the
+// three fields of `window`; false when it has not exactly three.
+bool typeChange(ChangePassWid& window)
+{
+    const QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
+    if (fields.size() != 3)
+        return false;
+    QTest::keyClicks(fields.at(0), "secret");
+    QTest::keyClicks(fields.at(1), "n3w");
+    QTest::keyClicks(fields.at(2), "n3w");
+    return true;
+}
+
 } // namespace
 
 // The password prompt, its notice and the password change window.
@@ -272,11 +285,7 @@ void TestPassDialogs::changeSaveFailure()
     const QByteArray before = TestFiles::read(PassMan::defaultPath());
     ChangePassWid window("bob");
     window.show();
-    QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
-    QCOMPARE(fields.size(), 3);
-    QTest::keyClicks(fields.at(0), "secret");
-    QTest::keyClicks(fields.at(1), "n3w");
-    QTest::keyClicks(fields.at(2), "n3w");
+    QVERIFY(typeChange(window));
     {
         FileSizeLimit limit(before.size() / 2);
         QTest::mouseClick(window.findChild<QPushButton*>(), Qt::LeftButton);
@@ -302,11 +311,7 @@ void TestPassDialogs::changeRefusedWhileTheLockIsALink()
     QVERIFY(QFile::link(notes, lock));
     ChangePassWid window("bob");
     window.show();
-    QList<QLineEdit*> fields = window.findChildren<QLineEdit*>();
-    QCOMPARE(fields.size(), 3);
-    QTest::keyClicks(fields.at(0), "secret");
-    QTest::keyClicks(fields.at(1), "n3w");
-    QTest::keyClicks(fields.at(2), "n3w");
+    QVERIFY(typeChange(window));
     QTest::mouseClick(window.findChild<QPushButton*>(), Qt::LeftButton);
     QCOMPARE(errorTexts(&window),
              QStringList{"The password was not changed; the old one still holds. The lock file \"" + lock +
