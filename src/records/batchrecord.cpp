@@ -218,11 +218,15 @@ bool goForward(const QList<BatchRecord::Line>& lines)
 // Whether every rename of the record is made already or can still be made. A
 // batch whose rename failed has removed that copy by the time it turns its
 // record round; killed between the two, it leaves a forward record that only
-// the way back can carry out whole.
+// the way back can carry out whole. A rename can be made only onto the old
+// file or onto no file: one that was put at the target's name since is no
+// file of the batch, and stays.
 bool canGoForward(const QList<BatchRecord::Line>& lines)
 {
     for (const BatchRecord::Line& line : lines) {
-        if (!line.removed && !isThe(line.copy, line.copyId) && !isThe(line.target, line.copyId))
+        if (line.removed || isThe(line.target, line.copyId))
+            continue;
+        if (!isThe(line.copy, line.copyId) || !(gone(line.target) || isThe(line.target, line.old)))
             return false;
     }
     return true;

@@ -231,6 +231,23 @@ void recoverKilledAgain(const QString& folder)
     }
 }
 
+// The first call at which a batch, killed there, leaves a folder in which
+// `reached` holds; 0 when none does.
+template <class Reached> int firstKillWhere(Reached reached)
+{
+    for (int at = 1; at < 200; ++at) {
+        TestHome probe;
+        const QString probeFolder = probe.dataRoot() + "user/";
+        makeFolder(probeFolder);
+        bool ended = false;
+        if (QTest::currentTestFailed() || !runChild(kRunBatch, probeFolder, at, &ended))
+            return 0;
+        if (reached(probeFolder))
+            return at;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestFileBatch : public QObject
@@ -242,6 +259,7 @@ private slots:
     void killedPutBackEndsInOldFiles();
     void leftoversSwept();
     void cutRecordCountsAsNone();
+    void filesPutThereAfterKillStay();
     void failedRenameRemovesNewFile();
     void removalTakesTheLink();
     void removalSyncedBeforeRecordGoes_data();
@@ -325,17 +343,11 @@ void TestFileBatch::leftoversSwept()
     // A batch killed after its record and its second names: the record
     // names them.
     bool ended = false;
-    int at = 1;
-    for (;; ++at) {
-        TestHome probe;
-        const QString probeFolder = probe.dataRoot() + "user/";
-        makeFolder(probeFolder);
-        QVERIFY(runChild(kRunBatch, probeFolder, at, &ended));
-        if (QFileInfo::exists(probeFolder + "index.dovid-old.1") &&
-            QFileInfo::exists(probeFolder + "sym1.xml.dovid-old"))
-            break;
-        QVERIFY(at < 200);
-    }
+    const int at = firstKillWhere([](const QString& probeFolder) {
+        return QFileInfo::exists(probeFolder + "index.dovid-old.1") &&
+               QFileInfo::exists(probeFolder + "sym1.xml.dovid-old");
+    });
+    QVERIFY(at > 0);
     QVERIFY(runChild(kRunBatch, folder, at, &ended));
     QVERIFY(QFileInfo::exists(folder + "index.dovid-old.1"));
 
@@ -353,18 +365,12 @@ void TestFileBatch::cutRecordCountsAsNone()
     const QString folder = home.dataRoot() + "user/";
     makeFolder(folder);
     bool ended = false;
-    int at = 1;
     QByteArray record;
-    for (;; ++at) {
-        TestHome probe;
-        const QString probeFolder = probe.dataRoot() + "user/";
-        makeFolder(probeFolder);
-        QVERIFY(runChild(kRunBatch, probeFolder, at, &ended));
+    const int at = firstKillWhere([&record](const QString& probeFolder) {
         record = TestFiles::read(probeFolder + ".dovid-batch");
-        if (!record.isEmpty())
-            break;
-        QVERIFY(at < 200);
-    }
+        return !record.isEmpty();
+    });
+    QVERIFY(at > 0);
     QVERIFY(runChild(kRunBatch, folder, at, &ended));
     QCOMPARE(TestFiles::read(folder + ".dovid-batch").size(), record.size());
     for (const qsizetype cut : {record.size() - 1, record.size() / 2, qsizetype(1)}) {
@@ -372,6 +378,43 @@ void TestFileBatch::cutRecordCountsAsNone()
         QVERIFY(FileBatch::recover(folder, QString()));
         QCOMPARE(TestFiles::tree(folder), before());
     }
+}
+
+// Files that a person puts at the names of a killed batch's targets before
+// the folder opens again are none of the record's: its copies never go over
+// them, and its old files never take their place.
+void TestFileBatch::filesPutThereAfterKillStay()
+{
+    TestHome home;
+    const QString folder = home.dataRoot() + "user/";
+    makeFolder(folder);
+    // Killed once the record is whole and the first old file has its second
+    // name: every copy is written, no rename made.
+    bool ended = false;
+    const int at =
+        firstKillWhere([](const QString& probeFolder) { return QFileInfo::exists(probeFolder + "index.dovid-old.1"); });
+    QVERIFY(at > 0);
+    QVERIFY(runChild(kRunBatch, folder, at, &ended));
+    QVERIFY(QFileInfo::exists(folder + ".dovid-batch"));
+    // A file of the batch replaced by another one of the same name, and a
+    // file at the name of one that the batch makes.
+    QVERIFY(TestFiles::write(folder + "symptom.txt", "a person's symptom"));
+    QVERIFY(::rename(QFile::encodeName(folder + "symptom.txt").constData(),
+                     QFile::encodeName(folder + "sym1.xml").constData()) == 0);
+    QVERIFY(TestFiles::write(folder + "app3.xml", "a person's appointment"));
+
+    QVERIFY(FileBatch::recover(folder.chopped(1), home.dataRoot()));
+    const QMap<QString, QByteArray> now = TestFiles::tree(folder);
+    QCOMPARE(now.value("sym1.xml"), QByteArray("a person's symptom"));
+    QCOMPARE(now.value("app3.xml"), QByteArray("a person's appointment"));
+    const QMap<QString, QByteArray> persons = personsFiles();
+    for (auto it = persons.begin(); it != persons.end(); ++it)
+        QCOMPARE(now.value(it.key()), it.value());
+    // Nothing of the batch's own making is left.
+    const QStringList items{"index", "sym1.xml", "app2.xml", "app3.xml"};
+    for (const QString& name : now.keys())
+        QVERIFY2(persons.contains(name) || items.contains(name), qPrintable(name));
+    QVERIFY(now.value("index") == "old index" || now.value("index") == "new index");
 }
 
 // A new file whose batch fails at a later rename goes again: the folder is
