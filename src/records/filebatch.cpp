@@ -141,7 +141,8 @@ void syncFoldersOf(const std::vector<QString>& targets)
 
 } // namespace
 
-FileBatch::FileBatch() : m_outer(openBatch)
+FileBatch::FileBatch(const QString& recordFolder)
+    : m_recordFolder(recordFolder.isEmpty() ? QString() : samePath(recordFolder)), m_outer(openBatch)
 {
     openBatch = this;
 }
@@ -207,6 +208,8 @@ void FileBatch::remove(const QString& path)
 
 QString FileBatch::folder() const
 {
+    if (!m_recordFolder.isEmpty())
+        return m_recordFolder;
     return m_changes.isEmpty() ? QString() : QFileInfo(samePath(m_changes.first().path)).absolutePath();
 }
 

@@ -16,8 +16,8 @@
 // writes and syncs every new file whole beside the one it replaces, and only
 // when all are written renames them into place: a full disk or a size limit
 // stops it before anything changed. Before the first rename it leaves a
-// record of the renames and removals to come in the folder of its first
-// file (BatchRecord), removed once all are on the disk, so that a process
+// record of the renames and removals to come in the folder it was opened for
+// (BatchRecord), removed once all are on the disk, so that a process
 // killed part-way leaves a save that the next opening of the folder
 // (recover()) or the next commit there finishes. Each old file stays under a
 // second name (a hard link) until the batch is done, so that putting one
@@ -26,8 +26,11 @@
 class FileBatch
 {
 public:
-    // Opens the batch: saves go into it until it is destroyed.
-    FileBatch();
+    // Opens the batch: saves go into it until it is destroyed. Its record
+    // goes into `recordFolder`, the user folder whose opening recovers it,
+    // wherever its files are (a link edited by hand may name one in another
+    // folder); empty: into the folder of its first file.
+    explicit FileBatch(const QString& recordFolder = QString());
     // Closes it; changes that were not committed are dropped.
     ~FileBatch();
     FileBatch(const FileBatch&) = delete;
@@ -70,9 +73,10 @@ private:
         QByteArray bytes;
     };
     Change* find(const QString& path);
-    // The folder that keeps the batch's record: that of its first file.
+    // The folder that keeps the batch's record.
     QString folder() const;
 
+    QString m_recordFolder;
     QList<Change> m_changes;
     FileBatch* m_outer;
     QString m_failed;

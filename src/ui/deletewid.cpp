@@ -118,7 +118,7 @@ void removeReport(FileBatch& batch, const QString& folder, const IndexItem& entr
 
 DeleteWid::DeleteWid(QString folder, IndexItem entry, QObject* parent) : QObject(parent), folder(folder)
 {
-    FileBatch batch;
+    FileBatch batch(this->folder);
     if (!removeLinks(entry) || !removeEntry(this->folder + QLatin1Char('/'), entry))
         return;
     removeReport(batch, this->folder, entry);

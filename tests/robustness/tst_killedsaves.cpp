@@ -10,6 +10,7 @@
 #include "fileutil.h"
 #include "killpoint.h"
 #include "modalscript.h"
+#include "picturetaking.h"
 #include "shellfixture.h"
 #include "testhome.h"
 
@@ -22,6 +23,7 @@
 #include "search-engine/indexfiling.h"
 #include "ui/Appointment/add/addappointmentwid.h"
 #include "ui/Appointment/edit/editappointmentwid.h"
+#include "ui/Investigation/edit/editinvestigationwid.h"
 #include "ui/Symptom/add/addsymptomwid.h"
 #include "ui/Symptom/edit/editsymptomwid.h"
 #include "ui/deletewid.h"
@@ -42,9 +44,12 @@
 #include <QThread>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -59,12 +64,18 @@ const QDate kFiled(2024, 7, 1);
 
 // The items of the user "alice": the symptoms "Headache" (linked by both
 // appointments) and "Fever" (linked by none), the drug "Aspirin" (linked by
-// the first), and the appointments with Dr Smithers and Dr Jones.
+// the first), the investigation of the left knee with its report picture
+// (linked by the second), the appointments with Dr Smithers and Dr
+// Jones, and the symptom "Cough", linked only by an appointment that a
+// person keeps in a folder of their own beside the user's and named in the
+// symptom's back-links by hand.
 struct Record {
     explicit Record(const QString& root)
         : root(root), folder(root + QStringLiteral("alice/")), headache(folder + QStringLiteral("sym1.xml")),
           fever(folder + QStringLiteral("sym2.xml")), aspirin(folder + QStringLiteral("dru1.xml")),
-          smithers(folder + QStringLiteral("app1.xml")), jones(folder + QStringLiteral("app2.xml"))
+          smithers(folder + QStringLiteral("app1.xml")), jones(folder + QStringLiteral("app2.xml")),
+          knee(folder + QStringLiteral("inv1.xml")), kneePicture(folder + QStringLiteral("1700000000000.jpg")),
+          cough(folder + QStringLiteral("sym3.xml")), kept(root + QStringLiteral("kept/app9.xml"))
     {
     }
     // Both end in "/".
@@ -75,8 +86,14 @@ struct Record {
     QString aspirin;
     QString smithers;
     QString jones;
+    QString knee;
+    QString kneePicture;
+    QString cough;
+    QString kept;
 
     IndexItem headacheEntry() const { return IndexItem(kFiled, headache, 1, QStringLiteral("")); }
+    IndexItem kneeEntry() const { return IndexItem(kFiled, knee, 4, QStringLiteral("")); }
+    IndexItem coughEntry() const { return IndexItem(kFiled, cough, 1, QStringLiteral("")); }
     IndexItem smithersEntry() const { return IndexItem(kFirstVisit, smithers, 0, QString()); }
 };
 
@@ -101,7 +118,8 @@ QByteArray symptomXml(const QByteArray& description, const QByteArray& character
            "</characteristics>\n" + links(linkedBy) + "</symptom>\n";
 }
 
-QByteArray appointmentXml(const QByteArray& doctor, QDate day, const QByteArray& symptoms, const QByteArray& drugs)
+QByteArray appointmentXml(const QByteArray& doctor, QDate day, const QByteArray& symptoms, const QByteArray& drugs,
+                          const QByteArray& investigations = {})
 {
     auto section = [](const char* tag, const QByteArray& body) -> QByteArray {
         if (body.isEmpty())
@@ -110,7 +128,7 @@ QByteArray appointmentXml(const QByteArray& doctor, QDate day, const QByteArray&
     };
     return "<appointment>\n <name>" + doctor + "</name>\n <date>" + date(day) + "</date>\n <time>10:30:00</time>\n" +
            section("symptomcomplained", symptoms) + section("drugprescribed", drugs) + section("surgeryadvised", {}) +
-           section("investigationadvised", {}) + "</appointment>\n";
+           section("investigationadvised", investigations) + "</appointment>\n";
 }
 
 // The files a person keeps beside the program's: a backup of the index, a
@@ -143,7 +161,19 @@ void makeRecord(const Record& r)
     QVERIFY(TestFiles::write(
         r.smithers, appointmentXml("Dr Smithers", kFirstVisit, headacheLink,
                                    "  <drug dosage=\"2\" duration=\"7\">" + r.aspirin.toUtf8() + "</drug>\n")));
-    QVERIFY(TestFiles::write(r.jones, appointmentXml("Dr Jones", kSecondVisit, headacheLink, {})));
+    QVERIFY(TestFiles::write(r.jones, appointmentXml("Dr Jones", kSecondVisit, headacheLink, {},
+                                                     "  <link>" + r.knee.toUtf8() + "</link>\n")));
+    QVERIFY(TestFiles::write(r.kneePicture, PictureTaking::jpeg()));
+    QVERIFY(TestFiles::write(r.cough, symptomXml("Cough", "Dry, at night", {r.kept})));
+    QVERIFY(TestFiles::write(r.kept, appointmentXml("Dr Okafor", kSecondVisit,
+                                                    "  <symptom date=\"" + date(kSecondVisit) + "\" duration=\"3\">" +
+                                                        r.cough.toUtf8() + "</symptom>\n",
+                                                    {})));
+    QVERIFY(TestFiles::write(r.knee, "<investigation>\n <date>" + date(kFiled) +
+                                         "</date>\n <time>09:05:07</time>\n <type>12</type>\n"
+                                         " <details>Left knee</details>\n <report>" +
+                                         r.kneePicture.toUtf8() + "</report>\n" + links({r.jones}) +
+                                         "</investigation>\n"));
     QVERIFY(IndexFiling::file(r.folder, r.headacheEntry(), QStringLiteral("Throbbing temples")));
     QVERIFY(IndexFiling::file(r.folder, IndexItem(kFiled, r.fever, 1, QStringLiteral("")),
                               QStringLiteral("High temperature")));
@@ -151,6 +181,8 @@ void makeRecord(const Record& r)
         IndexFiling::file(r.folder, IndexItem(kFiled, r.aspirin, 3, QStringLiteral("")), QStringLiteral("Aspirin")));
     QVERIFY(IndexFiling::file(r.folder, r.smithersEntry(), QStringLiteral("Dr Smithers")));
     QVERIFY(IndexFiling::file(r.folder, IndexItem(kSecondVisit, r.jones, 0, QString()), QStringLiteral("Dr Jones")));
+    QVERIFY(IndexFiling::file(r.folder, r.kneeEntry(), QStringLiteral("Left knee")));
+    QVERIFY(IndexFiling::file(r.folder, r.coughEntry(), QStringLiteral("Dry, at night")));
     QMultiMap<QDate, QString> list;
     list.insert(kFirstVisit, r.smithers);
     list.insert(kSecondVisit, r.jones);
@@ -171,6 +203,24 @@ bool answered(QWidget* window, int kindRow, const QString& button, const ModalSc
     AppointmentKit::field<QComboBox>(window)->setCurrentIndex(kindRow);
     return AppointmentKit::tap(window, button) && script.done() && script.unexpected.isEmpty();
 }
+
+// Writes `bytes` into the new file `path` as the camera window does, from a
+// process of its own: none of it is a call of this process.
+bool writeAsCamera(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd =
+        int(::syscall(SYS_openat, AT_FDCWD, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd < 0)
+        return false;
+    const bool written = ::syscall(SYS_write, fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::syscall(SYS_close, fd);
+    return written;
+}
+
+// The name of the picture that the edit of the knee takes: named after the
+// moment, it differs from run to run.
+const char kTaken[] = "alice/taken.jpg";
 
 // The operations, as the program's windows run them; each returns whether
 // it reported success.
@@ -209,6 +259,35 @@ QMap<QString, Operation> operations()
         const bool added =
             answered(form, 0, QStringLiteral("Add Links"), AppointmentKit::pickLink(QStringLiteral("Fever"), {3}));
         if (!dropped || !added || !AppointmentKit::tap(form, QStringLiteral("Save")))
+            return false;
+        const bool closed = form && !form->isVisible();
+        delete form;
+        return closed;
+    });
+    all.insert(QStringLiteral("symptom linked from a folder outside the user's deleted"),
+               [](const Record& r) { return DeleteWid(r.folder.chopped(1), r.coughEntry()).deleted(); });
+    all.insert(QStringLiteral("investigation with its report picture deleted"),
+               [](const Record& r) { return DeleteWid(r.folder.chopped(1), r.kneeEntry()).deleted(); });
+    all.insert(QStringLiteral("investigation edited with a new report picture"), [](const Record& r) {
+        QPointer<EditInvestigationWid> form = new EditInvestigationWid(r.folder, r.kneeEntry());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        QPushButton* capture = nullptr;
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            if (button->text().startsWith(QLatin1String("Capture")))
+                capture = button;
+        }
+        if (!capture)
+            return false;
+        QTest::mouseClick(capture, Qt::LeftButton);
+        const QList<StillCam*> cameras = form->findChildren<StillCam*>();
+        QPointer<StillCam> camera = cameras.isEmpty() ? nullptr : cameras.constLast();
+        if (!camera)
+            return false;
+        camera->completed();
+        if (!QTest::qWaitFor([&] { return camera.isNull(); }) || form->reportPath().isEmpty() ||
+            !writeAsCamera(form->reportPath(), PictureTaking::jpeg()) ||
+            !AppointmentKit::tap(form, QStringLiteral("SAVE")))
             return false;
         const bool closed = form && !form->isVisible();
         delete form;
@@ -272,10 +351,20 @@ int runChild(int argc, char** argv)
     return saved ? 0 : 1;
 }
 
-// The data root's files for comparing: config.xml's counters taken out.
+// The data root's files for comparing: config.xml's counters taken out, and
+// a report picture taken for the knee named kTaken wherever it stands.
 QMap<QString, QByteArray> comparable(const QString& root)
 {
     QMap<QString, QByteArray> files = TestFiles::tree(root);
+    static const QRegularExpression picture(QStringLiteral("^alice/[0-9]+\\.jpg$"));
+    const QString fixed = Record(root).kneePicture.mid(root.size());
+    for (const QString& name : files.keys()) {
+        if (name == fixed || !picture.match(name).hasMatch())
+            continue;
+        files.insert(QString::fromLatin1(kTaken), files.take(name));
+        for (QByteArray& bytes : files)
+            bytes.replace((root + name).toUtf8(), (root + QString::fromLatin1(kTaken)).toUtf8());
+    }
     auto config = files.find(QStringLiteral("config.xml"));
     if (config != files.end()) {
         static const QRegularExpression counters(QStringLiteral("<id>.*</id>"),
@@ -494,23 +583,48 @@ private slots:
 void TestKilledSaves::killedAtEveryCall_data()
 {
     QTest::addColumn<QString>("operation");
+    // A file of the data root that the operation removes, and one that it
+    // leaves there in the end; empty for none.
+    QTest::addColumn<QString>("gone");
+    QTest::addColumn<QString>("made");
+    const QMap<QString, QPair<QString, QString>> effects = {
+        {QStringLiteral("investigation with its report picture deleted"),
+         {QStringLiteral("alice/1700000000000.jpg"), QString()}},
+        {QStringLiteral("investigation edited with a new report picture"),
+         {QStringLiteral("alice/1700000000000.jpg"), QString::fromLatin1(kTaken)}}};
     for (const QString& name : operations().keys()) {
         if (name != QLatin1String(kNewUser))
-            QTest::newRow(qPrintable(name)) << name;
+            QTest::newRow(qPrintable(name)) << name << effects.value(name).first << effects.value(name).second;
     }
 }
 
 void TestKilledSaves::killedAtEveryCall()
 {
     QFETCH(QString, operation);
+    QFETCH(QString, gone);
+    QFETCH(QString, made);
     TestHome home;
     QVERIFY(home.isValid());
     QStringList failures;
     std::vector<Slot> homes;
     const int points = killAtEveryCall(
         QFileInfo(home.home()).canonicalFilePath(), operation,
-        [](const Slot& slot, const QMap<QString, QByteArray>& now) {
+        [](const Slot& slot, const QMap<QString, QByteArray>& found) {
+            // A save killed before its record was written leaves a copy
+            // beside each file it had begun, and the opening of the user
+            // folder cannot know of a folder outside it: there the copy
+            // waits for the next save of its file, which removes it.
+            static const QRegularExpression outsideCopy(
+                QStringLiteral("^kept/\\.app9\\.xml\\.dovid-save-[0-9a-f]{8}$"));
+            QMap<QString, QByteArray> now = found;
+            now.removeIf([](const auto& file) { return outsideCopy.match(file.key()).hasMatch(); });
             if (now == slot.before || now == slot.after)
+                return QString();
+            // A picture the camera wrote before the save began is the
+            // form's, there before the save as after it.
+            QMap<QString, QByteArray> withoutTaken = now;
+            const QByteArray taken = withoutTaken.take(QString::fromLatin1(kTaken));
+            if (!taken.isNull() && taken == slot.after.value(kTaken) && withoutTaken == slot.before)
                 return QString();
             return "against the state before:\n" + differences(now, slot.before) + "\nagainst the state after:\n" +
                    differences(now, slot.after);
@@ -519,6 +633,10 @@ void TestKilledSaves::killedAtEveryCall()
     QVERIFY2(failures.isEmpty(), qPrintable(report(failures, points)));
     QVERIFY(!homes.empty());
     QVERIFY2(homes.front().after != homes.front().before, "the operation changed nothing");
+    if (!gone.isEmpty())
+        QVERIFY(homes.front().before.contains(gone) && !homes.front().after.contains(gone));
+    if (!made.isEmpty())
+        QCOMPARE(homes.front().after.value(made), PictureTaking::jpeg());
     const QMap<QString, QByteArray> kept = personsFiles();
     for (auto it = kept.begin(); it != kept.end(); ++it)
         QCOMPARE(homes.front().after.value(it.key()), it.value());

@@ -51,7 +51,7 @@ template <class FileIndex, class FileList>
 bool saveWhole(QWidget* form, Appointment& record, const QString& path, const QString& folder,
                const LinkedItems& before, FileIndex fileIndex, FileList fileList)
 {
-    FileBatch batch;
+    FileBatch batch(folder);
     if (!changeBackLinks(before, path, LinkedItem::unlinkAppointment) ||
         !changeBackLinks(linkedItems(record), path, LinkedItem::linkAppointment)) {
         ItemSave::refuseBackLink(form);

@@ -65,7 +65,7 @@ bool saveNewItem(QWidget* form, const QString& userFolder, IdGen::FileKind kind,
     }
     Record record;
     fill(&record);
-    FileBatch batch;
+    FileBatch batch(userFolder);
     ItemFile file(&record, path);
     if (!file.write()) {
         refuseWrite(form);
@@ -135,7 +135,7 @@ bool saveEditedItem(QWidget* form, const QString& userFolder, const IndexItem& o
         return false;
     }
     const QString oldKeyText = keyText(record);
-    FileBatch batch;
+    FileBatch batch(userFolder);
     fill(&record);
     if (!file.write()) {
         refuseWrite(form);
