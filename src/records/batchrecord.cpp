@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -184,22 +183,12 @@ bool removed(const QString& path)
     return ::unlink(native(path).constData()) == 0 || errno == ENOENT;
 }
 
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void syncFolders(const QList<BatchRecord::Line>& lines)
 {
-    QSet<QString> folders;
+    QStringList targets;
     for (const BatchRecord::Line& line : lines)
-        folders.insert(folderOf(line.target));
-    for (const QString& folder : folders)
-        syncFolder(folder);
+        targets.append(line.target);
+    syncFoldersOf(targets);
 }
 
 // Every rename and removal of the record made; each step that is made
@@ -330,6 +319,7 @@ bool BatchRecord::carryOut(const QString& folder)
 
 void BatchRecord::remove(const QString& folder)
 {
-    removed(pathIn(folder));
-    syncFolder(QDir::cleanPath(folder));
+    const QString path = pathIn(folder);
+    removed(path);
+    syncFoldersOf({path});
 }

@@ -36,8 +36,6 @@ public:
     bool rootUnwritable() const;
     // Why the lock was not taken, as FileLock::reason() says it.
     QString reason() const { return m_lock.reason(); }
-    // The lock file's path.
-    QString path() const { return m_path; }
 
     static QString fileName();
 

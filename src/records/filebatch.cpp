@@ -3,10 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -45,17 +43,6 @@ bool putInPlace(SaveFile& file)
     return file.commit();
 }
 
-// A rename or removal is on the disk only once its folder is.
-void syncFolderOf(const QString& file)
-{
-    const int fd =
-        ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // What a replaced file held, kept until the batch is done.
 struct OldFile {
     bool existed = false;
@@ -75,7 +62,7 @@ QString freeKeptName(const QString& path)
     for (int n = 0; n < 100; ++n) {
         const QString name =
             path + QStringLiteral(".dovid-old") + (n == 0 ? QString() : QLatin1Char('.') + QString::number(n));
-        if (!BatchRecord::FileId::of(name).valid && !QFileInfo(name).isSymLink())
+        if (!BatchRecord::FileId::of(name).valid)
             return name;
     }
     return {};
@@ -109,10 +96,8 @@ bool putBack(const QString& path, OldFile& old)
         back = ::rename(QFile::encodeName(old.kept).constData(), QFile::encodeName(path).constData()) == 0;
     else
         return saveWholeFile(path, old.bytes);
-    if (back) {
+    if (back)
         old.kept.clear();
-        syncFolderOf(path);
-    }
     return back;
 }
 
@@ -121,21 +106,6 @@ void dropKept(const std::vector<OldFile>& old)
     for (const OldFile& file : old) {
         if (!file.kept.isEmpty() && !file.stays)
             ::unlink(QFile::encodeName(file.kept).constData());
-    }
-}
-
-// Every rename and removal of the batch on the disk, in each folder it
-// changed, before its record goes: a power loss afterwards could otherwise
-// bring back a file that nothing would remove any more.
-void syncFoldersOf(const std::vector<QString>& targets)
-{
-    QSet<QString> folders;
-    for (const QString& target : targets) {
-        const QString folder = QFileInfo(target).absolutePath();
-        if (!folders.contains(folder)) {
-            folders.insert(folder);
-            syncFolderOf(target);
-        }
     }
 }
 
@@ -243,12 +213,12 @@ bool FileBatch::commit()
         return false;
     }
 
-    std::vector<QString> targets;
+    QStringList targets;
     std::vector<std::unique_ptr<SaveFile>> files(static_cast<size_t>(count));
     QList<BatchRecord::Line> lines;
     for (qsizetype i = 0; i < count; ++i) {
         const Change& change = m_changes.at(i);
-        targets.push_back(replacedPath(change.path, change.removed));
+        targets.append(replacedPath(change.path, change.removed));
         BatchRecord::Line line;
         line.removed = change.removed;
         line.target = QDir::cleanPath(targets.back());
@@ -289,7 +259,7 @@ bool FileBatch::commit()
     }
 
     for (qsizetype i = 0; i < count; ++i) {
-        const QString& path = targets[size_t(i)];
+        const QString& path = targets.at(i);
         bool done = false;
         if (!m_changes.at(i).removed) {
             done = putInPlace(*files[size_t(i)]);
@@ -297,8 +267,6 @@ bool FileBatch::commit()
             done = true;
         } else {
             done = ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
-            if (done)
-                syncFolderOf(path);
         }
         if (done)
             continue;
@@ -308,18 +276,22 @@ bool FileBatch::commit()
         // The last replaced first.
         for (qsizetype j = i - 1; j >= 0; --j) {
             OldFile& file = old[size_t(j)];
-            if (!putBack(targets[size_t(j)], file)) {
+            if (!putBack(targets.at(j), file)) {
                 file.stays = true;
                 m_unrestored.prepend({m_changes.at(j).path, file.kept});
             }
         }
         files.clear();
         dropKept(old);
+        // Every rename and removal on the disk, in each folder the batch
+        // changed, before its record goes: a power loss afterwards could
+        // otherwise bring back a file that nothing would remove any more.
         syncFoldersOf(targets);
         BatchRecord::remove(recordFolder);
         return false;
     }
     dropKept(old);
+    // As above.
     syncFoldersOf(targets);
     BatchRecord::remove(recordFolder);
     return true;

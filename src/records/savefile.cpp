@@ -187,11 +187,6 @@ QString SaveFile::copyPath() const
     return m_copy.isEmpty() ? QString() : QFile::decodeName(m_folderPath + '/' + m_copy);
 }
 
-QString SaveFile::targetPath() const
-{
-    return QFile::decodeName(m_folderPath + '/' + m_target);
-}
-
 bool SaveFile::commit()
 {
     // A write that failed part-way leaves a copy that is cut off.
@@ -226,6 +221,22 @@ void SaveFile::cancel()
     if (m_folder >= 0) {
         ::close(m_folder);
         m_folder = -1;
+    }
+}
+
+void syncFoldersOf(const QStringList& files)
+{
+    QStringList synced;
+    for (const QString& file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (synced.contains(folder))
+            continue;
+        synced.append(folder);
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 // Replaces the file at `path` with `bytes` in one step: the old file stays
 // whole unless every byte of the new one reached the disk, and the rename is
@@ -42,10 +43,8 @@ public:
     // A save of several files syncs each copy before it names them in its
     // record, so that a kill after that leaves copies that are whole.
     bool sync();
-    // The copy's full path and the full path of the file it replaces, once
-    // open() made it.
+    // The copy's full path, once open() made it.
     QString copyPath() const;
-    QString targetPath() const;
     // Puts the copy in place of the file and syncs the folder, so that the
     // rename lasts through a power loss. False, with the copy removed, when
     // the old file is still there, as after any write that failed.
@@ -64,6 +63,10 @@ private:
     int m_fd = -1;
     int m_folder = -1;
 };
+
+// Brings the renames and removals made in the folder of each of `files` to
+// the disk, each folder once.
+void syncFoldersOf(const QStringList& files);
 
 // Removes from `folder` every save's copy, of any file, that no running save
 // holds locked: what saves killed part-way left there.
