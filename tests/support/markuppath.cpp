@@ -7,13 +7,18 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
-namespace MarkupPath
+namespace
 {
 
 QString picture(const QString& parent)
 {
     return parent + QStringLiteral("/report.png");
 }
+
+} // namespace
+
+namespace MarkupPath
+{
 
 QString make(const QString& parent)
 {
@@ -22,8 +27,8 @@ QString make(const QString& parent)
     if (!image.save(picture(parent), "PNG"))
         return QString();
     // Two blanks: HTML would show them as one.
-    const QString folder = parent + QStringLiteral("/r  <img src=\"") + picture(parent) +
-                           QStringLiteral("\"><b>bold</b>/");
+    const QString folder =
+        parent + QStringLiteral("/r  <img src=\"") + picture(parent) + QStringLiteral("\"><b>bold</b>/");
     return QDir().mkpath(folder) ? folder : QString();
 }
 

@@ -15,9 +15,6 @@ namespace MarkupPath
 // with its final "/"; empty when something could not be made.
 QString make(const QString& parent);
 
-// The picture file that the folder's image names.
-QString picture(const QString& parent);
-
 // True when `document` shows an image anywhere: markup taken for HTML.
 bool showsImage(const QTextDocument& document);
 } // namespace MarkupPath
