@@ -1,6 +1,7 @@
 #include "changepasswid.h"
 
 #include "passman.h"
+#include "ui/plainmessage.h"
 
 #include <QErrorMessage>
 #include <QGridLayout>
@@ -80,5 +81,5 @@ void ChangePassWid::passauth()
 void ChangePassWid::tell(const QString& message)
 {
     QErrorMessage* box = new QErrorMessage(this);
-    box->showMessage(message);
+    box->showMessage(PlainMessage::html(message));
 }

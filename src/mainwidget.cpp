@@ -75,6 +75,7 @@
 #include "ui/Vaccine/edit/editvaccinewid.h"
 #include "ui/deletewid.h"
 #include "ui/displaywindow.h"
+#include "ui/plainmessage.h"
 #include "userlistdialog.h"
 
 namespace
@@ -367,10 +368,11 @@ void MainWidget::loadEngine()
     if (!FileBatch::recover(userFolder(), rootPath)) {
         QErrorMessage* message = new QErrorMessage(this);
         message->setAttribute(Qt::WA_DeleteOnClose);
-        message->showMessage(tr("A save in the folder \"%1\" was cut off before it ended, and it could not be "
-                                "finished now. Its files stay as they are; the program tries again the next time "
-                                "this user's record is opened.")
-                                 .arg(QDir::toNativeSeparators(userFolder())));
+        message->showMessage(
+            PlainMessage::html(tr("A save in the folder \"%1\" was cut off before it ended, and it could not be "
+                                  "finished now. Its files stay as they are; the program tries again the next time "
+                                  "this user's record is opened.")
+                                   .arg(QDir::toNativeSeparators(userFolder()))));
     }
     engine = new Engine(userFolder());
     // Taken before reading, so a save that lands during the read is seen at
@@ -546,7 +548,8 @@ void MainWidget::performDelete(IndexItem item, ItemButton* obj)
         return;
     QString failure;
     if (!deleteItem(item, &failure)) {
-        QMessageBox::warning(this, QStringLiteral("My Dovid"), failure, QMessageBox::Ok);
+        // It may name files that could not be put back: paths, which may hold anything.
+        PlainMessage::warning(this, QStringLiteral("My Dovid"), failure, QMessageBox::Ok);
         return;
     }
     QMessageBox::information(this, QStringLiteral("My Dovid"), tr("File was successfully deleted."), QMessageBox::Ok);

@@ -4,6 +4,7 @@
 #include "records/config.h"
 #include "records/savefile.h"
 #include "search-engine/engine.h"
+#include "ui/plainmessage.h"
 
 #include <QErrorMessage>
 #include <QFile>
@@ -147,5 +148,5 @@ void NewUserDialog::config_user()
 void NewUserDialog::tell(const QString& message)
 {
     QErrorMessage* box = new QErrorMessage(this);
-    box->showMessage(message);
+    box->showMessage(PlainMessage::html(message));
 }

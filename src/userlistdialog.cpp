@@ -2,6 +2,7 @@
 
 #include "records/config.h"
 #include "search-engine/widgets/listkeychooser.h"
+#include "ui/plainmessage.h"
 
 #include <QErrorMessage>
 #include <QListWidget>
@@ -28,7 +29,8 @@ void UserListDialog::onUserClick(QListWidgetItem* item)
     // are nowhere; the list stays open for another choice.
     if (!dir->cd(user)) {
         QErrorMessage* box = new QErrorMessage(this);
-        box->showMessage(tr("The folder of the user \"%1\" is missing from the data root.").arg(user));
+        box->showMessage(
+            PlainMessage::html(tr("The folder of the user \"%1\" is missing from the data root.").arg(user)));
         return;
     }
     emit catchcurruser(user);

@@ -3,15 +3,19 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
 #include "../adddetails/formprobe.h"
+#include "../robustness/failingrename.h"
+#include "configdialog.h"
 #include "editfixture.h"
 #include "filesizelimit.h"
 #include "fileutil.h"
 #include "mainwidget.h"
+#include "markuppath.h"
 #include "modalscript.h"
 #include "platform/windowattributes.h"
 #include "search-engine/widgets/itembutton.h"
@@ -23,17 +27,22 @@
 namespace
 {
 
-// bob (password "bpw") in a fresh data root, chosen at start-up.
-std::unique_ptr<MainWidget> startAsBob(TestHome& home)
+// bob (password "bpw") in the fresh data root `root`, chosen at start-up.
+std::unique_ptr<MainWidget> startAsBobIn(const QString& root)
 {
-    ShellFixture::addUser(home.dataRoot(), "bob", "bpw");
-    if (!ShellFixture::writeConfigFile(home.dataRoot()))
+    ShellFixture::addUser(root, "bob", "bpw");
+    if (!ShellFixture::writeConfigFile(QString::fromUtf8(ConfigDialog::encodeRootPath(root))))
         return nullptr;
     ModalScript script;
     script.chooseAndLogIn("bob", "bpw");
     auto window = std::make_unique<MainWidget>();
     window->show();
     return window;
+}
+
+std::unique_ptr<MainWidget> startAsBob(TestHome& home)
+{
+    return startAsBobIn(home.dataRoot());
 }
 
 void search(MainWidget& window, const QString& text)
@@ -99,6 +108,7 @@ private slots:
     void deletionRemovesTheItem();
     void failedDeletionIsReported_data();
     void failedDeletionIsReported();
+    void failedDeletionShowsPathsAsTheyAre();
 };
 
 void TestEditRoad::editOpensWindowOfKind_data()
@@ -245,6 +255,62 @@ void TestEditRoad::failedDeletionIsReported()
     QVERIFY(QFileInfo::exists(path));
     search(*main, "aspirin");
     QCOMPARE(hits(*main).size(), 1);
+}
+
+// A deletion that cannot put a file back names it; the warning shows the
+// path as it is, also when it reads as markup.
+void TestEditRoad::failedDeletionShowsPathsAsTheyAre()
+{
+    TestHome home;
+    const QString root = MarkupPath::make(home.home());
+    QVERIFY(!root.isEmpty());
+    auto main = startAsBobIn(root);
+    QVERIFY(main);
+    const QString folder = root + "bob/";
+    // The drug and the appointment that prescribes it, which its deletion
+    // rewrites; the paths in them are written as XML text.
+    const QString path = folder + "dru1.xml";
+    const QString appointment = folder + "app1.xml";
+    EditFixture::writeItem(folder, "dru1.xml",
+                           "<drug>\n <date>Wed Mar 4 2026</date>\n <name>Aspirin</name>\n <duration>14</duration>\n"
+                           " <linkedto>\n  <link>" +
+                               appointment.toHtmlEscaped().toUtf8() + "</link>\n </linkedto>\n</drug>\n");
+    EditFixture::writeItem(folder, "app1.xml",
+                           "<appointment>\n <name>Dr Smith</name>\n <date>Mon Jul 15 2024</date>\n"
+                           " <time>10:30:00</time>\n <symptomcomplained/>\n <drugprescribed>\n"
+                           "  <drug dosage=\"2\" duration=\"7\">" +
+                               path.toHtmlEscaped().toUtf8() +
+                               "</drug>\n </drugprescribed>\n <surgeryadvised/>\n <investigationadvised/>\n"
+                               "</appointment>\n");
+    EditFixture::fileUnder(folder, IndexItem(QDate(2026, 3, 4), path, 3, QString()), {"aspirin"});
+    logIn(*main, folder);
+    search(*main, "aspirin");
+    QCOMPARE(hits(*main).size(), 1);
+    ItemButton* button = hits(*main).first();
+
+    QString shownText;
+    bool plain = false;
+    ModalScript script;
+    script.then(ModalScript::press(QMessageBox::Yes)).then([&](QWidget* dialog) {
+        if (const auto* label = dialog->findChild<QLabel*>("qt_msgbox_label")) {
+            shownText = label->text();
+            // What QLabel takes for rich text.
+            plain = label->textFormat() == Qt::PlainText ||
+                    (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+        }
+        ModalScript::press(QMessageBox::Ok)(dialog);
+    });
+    {
+        // The appointment is replaced, the index is not, and the appointment
+        // cannot go back.
+        FailingRename failing({{"index", 0}, {"app1.xml", 1}});
+        main->performDelete(IndexItem(QDate(2026, 3, 4), path, 3, QString()), button);
+    }
+    QVERIFY(script.done());
+    QVERIFY(script.unexpected.isEmpty());
+    QVERIFY2(shownText.contains(appointment), qPrintable(shownText));
+    QVERIFY(plain);
+    QVERIFY(!button->isHidden());
 }
 
 QTEST_MAIN(TestEditRoad)

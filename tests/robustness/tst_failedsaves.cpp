@@ -7,6 +7,7 @@
 #include "failingrename.h"
 #include "filesizelimit.h"
 #include "fileutil.h"
+#include "markuppath.h"
 #include "testhome.h"
 
 #include "../records/samples.h"
@@ -668,12 +669,17 @@ void TestFailedSaves::failedReplacementIsPutBack_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QVariantMap>("allowed");
     QTest::addColumn<QString>("unrestored");
-    QTest::newRow("deletion, the index") << "deletion" << QVariantMap{{"index", 0}} << "";
+    // The folder's path reads as markup, which the message must show as it is.
+    QTest::addColumn<bool>("markup");
+    QTest::newRow("deletion, the index") << "deletion" << QVariantMap{{"index", 0}} << "" << false;
     QTest::newRow("deletion, the index, then the appointment's put-back")
-        << "deletion" << QVariantMap{{"index", 0}, {"app1.xml", 1}} << "app1.xml";
+        << "deletion" << QVariantMap{{"index", 0}, {"app1.xml", 1}} << "app1.xml" << false;
     QTest::newRow("item edit, the index, then the item's put-back")
-        << "item edit" << QVariantMap{{"index", 0}, {"dru1.xml", 1}} << "dru1.xml";
-    QTest::newRow("appointment edit, the list") << "appointment edit" << QVariantMap{{"appoint_list", 0}} << "";
+        << "item edit" << QVariantMap{{"index", 0}, {"dru1.xml", 1}} << "dru1.xml" << false;
+    QTest::newRow("item edit, the index, then the item's put-back, in a folder that reads as markup")
+        << "item edit" << QVariantMap{{"index", 0}, {"dru1.xml", 1}} << "dru1.xml" << true;
+    QTest::newRow("appointment edit, the list")
+        << "appointment edit" << QVariantMap{{"appoint_list", 0}} << "" << false;
 }
 
 // Every new file is written, and a rename fails part-way through putting
@@ -684,8 +690,9 @@ void TestFailedSaves::failedReplacementIsPutBack()
     QFETCH(QString, path);
     QFETCH(QVariantMap, allowed);
     QFETCH(QString, unrestored);
+    QFETCH(bool, markup);
     TestHome home;
-    const QString folder = home.dataRoot();
+    const QString folder = markup ? MarkupPath::make(home.home()) : home.dataRoot();
     QVERIFY(QDir().mkpath(folder));
     SeveralFiles attempt = severalFiles().value(path)(folder);
     const QMap<QString, QByteArray> before = TestFiles::tree(folder);

@@ -28,6 +28,7 @@
 #include "configdialog.h"
 #include "fileutil.h"
 #include "mainwidget.h"
+#include "markuppath.h"
 #include "modalscript.h"
 #include "noreadbypass.h"
 #include "passman.h"
@@ -128,6 +129,7 @@ private slots:
     void switchUserReloadsAndClearsHits();
     void killedSaveFinishedWhenOpened_data();
     void killedSaveFinishedWhenOpened();
+    void unfinishedSaveIsTold_data();
     void unfinishedSaveIsTold();
     void switchUserSearchesAgain();
     void deleteOtherUserWrongPassword();
@@ -1109,17 +1111,26 @@ void TestMainWidget::killedSaveFinishedWhenOpened()
     QCOMPARE(TestFiles::read(root + "config.xml.dovid-old"), QByteArray("a person's file in the root"));
 }
 
+void TestMainWidget::unfinishedSaveIsTold_data()
+{
+    QTest::addColumn<bool>("markup");
+    QTest::newRow("data root") << false;
+    QTest::newRow("data root whose path reads as markup") << true;
+}
+
 // A save cut off in a folder that cannot be changed for the moment is not
-// finished at start-up: the user is told, the record stays, and the next
-// opening of the record finishes it.
+// finished at start-up: the user is told, naming the folder as it is, the
+// record stays, and the next opening of the record finishes it.
 void TestMainWidget::unfinishedSaveIsTold()
 {
+    QFETCH(bool, markup);
     TestHome home;
-    const QString root = home.dataRoot();
+    const QString root = markup ? MarkupPath::make(home.home()) : home.dataRoot();
+    QVERIFY(!root.isEmpty());
     const QString folder = root + "bob/";
     addUser(root, "alice", "apw");
     addUser(root, "bob", "bpw");
-    QVERIFY(ShellFixture::writeConfigFile(root));
+    QVERIFY(ShellFixture::writeConfigFile(QString::fromUtf8(ConfigDialog::encodeRootPath(root))));
     QVERIFY(ShellFixture::killSaveBeforeRenames(folder, "sym9.xml", "Night fever", "fever"));
     const QByteArray record = TestFiles::read(folder + ".dovid-batch");
     QVERIFY(!record.isEmpty());
@@ -1137,8 +1148,10 @@ void TestMainWidget::unfinishedSaveIsTold()
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QStringList texts;
     for (QErrorMessage* message : window->findChildren<QErrorMessage*>()) {
-        if (message->isVisible())
+        if (message->isVisible()) {
             texts << message->findChild<QTextEdit*>()->toPlainText();
+            QVERIFY(!MarkupPath::showsImage(*message->findChild<QTextEdit*>()->document()));
+        }
     }
     QCOMPARE(texts, QStringList{"A save in the folder \"" + folder +
                                 "\" was cut off before it ended, and it could not be finished now. Its files stay as "

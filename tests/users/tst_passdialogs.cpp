@@ -7,6 +7,7 @@
 
 #include "filesizelimit.h"
 #include "fileutil.h"
+#include "markuppath.h"
 #include "testhome.h"
 
 #include <QFileInfo>
@@ -60,6 +61,7 @@ private slots:
     void change_data();
     void change();
     void changeSaveFailure();
+    void changeRefusedWhileTheLockIsALink_data();
     void changeRefusedWhileTheLockIsALink();
 };
 
@@ -296,12 +298,25 @@ void TestPassDialogs::changeSaveFailure()
     QCOMPARE(TestFiles::read(PassMan::defaultPath()), before);
 }
 
+void TestPassDialogs::changeRefusedWhileTheLockIsALink_data()
+{
+    QTest::addColumn<bool>("markup");
+    QTest::newRow("home") << false;
+    QTest::newRow("home whose path reads as markup") << true;
+}
+
 // A link at the lock file's name: the change is refused at once, the
-// message names the lock file, and neither the password file nor the
-// link's target changes.
+// message names the lock file as it is, and neither the password file nor
+// the link's target changes.
 void TestPassDialogs::changeRefusedWhileTheLockIsALink()
 {
+    QFETCH(bool, markup);
     TestHome home;
+    if (markup) {
+        const QString inner = MarkupPath::make(home.home());
+        QVERIFY(!inner.isEmpty());
+        qputenv("HOME", QFile::encodeName(inner.chopped(1)));
+    }
     storeBobAndAlice();
     const QByteArray before = TestFiles::read(PassMan::defaultPath());
     const QString notes = home.home() + "/notes.txt";

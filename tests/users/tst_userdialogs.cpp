@@ -4,6 +4,7 @@
 
 #include "dialogdriver.h"
 #include "fileutil.h"
+#include "markuppath.h"
 #include "noreadbypass.h"
 #include "testhome.h"
 
@@ -173,6 +174,7 @@ private slots:
     void failedPasswordSaveKeepsOtherEntries();
     void nameTakenByFile();
     void failedPasswordSaveTakesUserBack();
+    void passwordLockThatIsALinkRefusesTheUser_data();
     void passwordLockThatIsALinkRefusesTheUser();
     void listLayoutAndOrder();
     void chooseUser_data();
@@ -546,11 +548,25 @@ void TestUserDialogs::failedPasswordSaveTakesUserBack()
     QCOMPARE(contents(root), QStringList{"config.xml"});
 }
 
+void TestUserDialogs::passwordLockThatIsALinkRefusesTheUser_data()
+{
+    QTest::addColumn<bool>("markup");
+    QTest::newRow("home") << false;
+    QTest::newRow("home whose path reads as markup") << true;
+}
+
 // A link at the password file's lock: no user is made, the message names
-// the lock file, and the link's target keeps its bytes and its mode.
+// the lock file as it is, and the link's target keeps its bytes and its
+// mode.
 void TestUserDialogs::passwordLockThatIsALinkRefusesTheUser()
 {
+    QFETCH(bool, markup);
     TestHome home;
+    if (markup) {
+        const QString inner = MarkupPath::make(home.home());
+        QVERIFY(!inner.isEmpty());
+        qputenv("HOME", QFile::encodeName(inner.chopped(1)));
+    }
     const QString root = home.dataRoot();
     const QString notes = home.path("notes.txt");
     QVERIFY(TestFiles::write(notes, "mine"));

@@ -1,5 +1,7 @@
 #include "ui/ItemSave/itemsave.h"
 
+#include "ui/plainmessage.h"
+
 #include <QCoreApplication>
 #include <QErrorMessage>
 #include <QFileInfo>
@@ -14,7 +16,7 @@ namespace
 void showError(QWidget* form, const QString& message)
 {
     QErrorMessage* error = new QErrorMessage(form);
-    error->showMessage(message);
+    error->showMessage(PlainMessage::html(message));
 }
 } // namespace
 
