@@ -638,6 +638,11 @@ void TestDeleteWid::reportPictureGoesWithItsInvestigation_data()
     QTest::newRow("outside the data root") << "H/" + pictureName << "file" << "" << false;
     QTest::newRow("in a folder of the user folder") << "F/old/" + pictureName << "file" << "" << false;
     QTest::newRow("a file of the folder that is no picture") << "F/disease.xml" << "none" << "" << false;
+    // Pictures of the folder that the camera did not name: the whole name
+    // must be the capture's moment.
+    QTest::newRow("a person's picture with digits in its name") << "F/xray2024.jpg" << "file" << "" << false;
+    QTest::newRow("a copy beside a picture") << "F/" + pictureName + ".bak" << "file" << "" << false;
+    QTest::newRow("a letter before a picture's name") << "F/a" + pictureName << "file" << "" << false;
     QTest::newRow("a link out of the data root") << own << "link" << "" << false;
     QTest::newRow("a folder at its name") << own << "folder" << "" << false;
 }
