@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QList>
 
-#include <sys/stat.h>
-
 #include "records/appointment.h"
 #include "records/drug.h"
 #include "records/filebatch.h"
@@ -122,10 +120,8 @@ bool isOwnItemFile(const QString& folder, const QString& location)
     const QString inside = QFileInfo(folder).canonicalFilePath();
     if (inside.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != inside)
         return false;
-    struct stat status;
-    if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) != 0)
-        return true;
-    if (!S_ISLNK(status.st_mode))
+    // Looked at without following it (lstat).
+    if (!info.isSymLink())
         return true;
     const QString target = info.canonicalFilePath();
     return !target.isEmpty() && target.startsWith(inside + QLatin1Char('/'));
