@@ -546,14 +546,15 @@ void MainWidget::performDelete(IndexItem item, ItemButton* obj)
     if (QMessageBox::warning(this, QStringLiteral("My DOVID"), tr("Would you like to delete the selected item?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    QString failure;
-    if (!deleteItem(item, &failure)) {
-        // It may name files that could not be put back: paths, which may hold anything.
-        PlainMessage::warning(this, QStringLiteral("My Dovid"), failure, QMessageBox::Ok);
-        return;
-    }
-    QMessageBox::information(this, QStringLiteral("My Dovid"), tr("File was successfully deleted."), QMessageBox::Ok);
-    obj->hide();
+    QString notice;
+    const bool deleted = deleteItem(item, &notice);
+    QMessageBox box(deleted ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("My Dovid"), notice,
+                    QMessageBox::Ok, this);
+    // The notice may name a file: markup in its path shows as it is.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    if (deleted)
+        obj->hide();
 }
 
 void MainWidget::showLinkDisease(IndexItem item)
@@ -886,12 +887,11 @@ QWidget* MainWidget::buildEditWindow(const IndexItem& item)
 }
 
 // The deletion of an item with its links and index entries; true when the
-// item is gone, else `failure` says what to tell the user.
-bool MainWidget::deleteItem(const IndexItem& item, QString* failure)
+// item is gone. `notice` says what to tell the user, either way.
+bool MainWidget::deleteItem(const IndexItem& item, QString* notice)
 {
     DeleteWid deletion(userDir->absolutePath(), item);
-    if (!deletion.deleted())
-        *failure = deletion.message();
+    *notice = deletion.message();
     return deletion.deleted();
 }
 

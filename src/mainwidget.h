@@ -123,7 +123,7 @@ private:
     QWidget* buildAppointmentPanel(const QStringList& paths);
     QWidget* buildDisplayView(const QString& loc, ItemButton::ItemType type);
     QWidget* buildEditWindow(const IndexItem& item);
-    bool deleteItem(const IndexItem& item, QString* failure);
+    bool deleteItem(const IndexItem& item, QString* notice);
     void runLinkDiseaseDialog(const IndexItem& item);
     void runFilterDialog();
     QWidget* buildAddHub();

@@ -23,6 +23,28 @@ const int kKindCount = int(sizeof(kKinds) / sizeof(kKinds[0]));
 const int kNumbers = 65536;
 } // namespace
 
+bool IdGen::isItemFileName(const QString& name)
+{
+    const QLatin1String suffix(".xml");
+    if (!name.endsWith(suffix))
+        return false;
+    for (const KindNames& kind : kKinds) {
+        // The prefixes begin with the "/" that joins them to the folder.
+        const QLatin1String prefix(kind.prefix + 1);
+        if (!name.startsWith(prefix))
+            continue;
+        const QStringView digits = QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.isEmpty() || digits.size() > 5 || (digits.size() > 1 && digits.front() == QLatin1Char('0')))
+            return false;
+        for (const QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        return digits.toUInt() < uint(kNumbers);
+    }
+    return false;
+}
+
 IdGen::IdGen(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
 {
     QDir dir(folder);

@@ -38,6 +38,12 @@ public:
     // callers then save nothing.
     QString generate(FileKind kind);
 
+    // Whether `name` (a file name, without a folder) has the form generate()
+    // gives item files: a kind's prefix, a counter value in decimal without
+    // leading zeros, ".xml". Copies beside them (sym1.xml.bak) and names a
+    // person chose do not.
+    static bool isItemFileName(const QString& name);
+
 private:
     QString m_ids[8];
     QString m_folder;

@@ -1,10 +1,13 @@
 #include "ui/deletewid.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 
 #include "records/appointment.h"
 #include "records/drug.h"
 #include "records/filebatch.h"
+#include "records/idgen.h"
 #include "records/investigation.h"
 #include "records/linkeditem.h"
 #include "records/surgery.h"
@@ -102,6 +105,28 @@ bool removeEntry(const QString& directory, const IndexItem& entry)
     return engine.save();
 }
 
+// Whether the file at `location` may go with its entry: an item file of the
+// user folder, named as IdGen names them, directly in the folder. An index
+// edited by hand may name any file (the data root's "config.xml", another
+// user's index, a file in the home folder); those stay. A link at an item
+// file's name counts only while it leads to a file inside the folder, and
+// then only the link goes. Nothing at the location counts too: there is
+// nothing to remove.
+bool isOwnItemFile(const QString& folder, const QString& location)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(location).absoluteFilePath()));
+    if (!IdGen::isItemFileName(info.fileName()))
+        return false;
+    const QString inside = QFileInfo(folder).canonicalFilePath();
+    if (inside.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != inside)
+        return false;
+    // Looked at without following it (lstat).
+    if (!info.isSymLink())
+        return true;
+    const QString target = info.canonicalFilePath();
+    return !target.isEmpty() && target.startsWith(inside + QLatin1Char('/'));
+}
+
 // An investigation's report picture goes with it, unless another
 // investigation names it too.
 void removeReport(FileBatch& batch, const QString& folder, const IndexItem& entry)
@@ -121,9 +146,19 @@ DeleteWid::DeleteWid(QString folder, IndexItem entry, QObject* parent) : QObject
     FileBatch batch(this->folder);
     if (!removeLinks(entry) || !removeEntry(this->folder + QLatin1Char('/'), entry))
         return;
-    removeReport(batch, this->folder, entry);
-    batch.remove(entry.location());
+    const bool removable = isOwnItemFile(this->folder, entry.location());
+    if (removable) {
+        // A file that stays still names its picture.
+        removeReport(batch, this->folder, entry);
+        batch.remove(entry.location());
+    }
     m_deleted = batch.commit();
     if (!m_deleted)
         m_message = ItemSave::unrestoredText(m_message, &batch);
+    else if (removable)
+        m_message = tr("File was successfully deleted.");
+    else
+        m_message = tr("The entry was deleted, but the file \"%1\" was not removed: it is not an item file of this "
+                       "user's folder.")
+                        .arg(entry.location());
 }

@@ -91,6 +91,13 @@ QByteArray linkedItemXml(int type, const QStringList& appointments)
 
 const QDate entryDate(2024, 7, 15);
 
+// The name the program gives item `number` of the index's kind `type`.
+QString itemName(int type, int number)
+{
+    static const char* const prefixes[] = {"app", "sym", "all", "dru", "inv", "sur", "fam", "vac"};
+    return QLatin1String(prefixes[type]) + QString::number(number) + ".xml";
+}
+
 const QByteArray jpeg = PictureTaking::jpeg();
 const QString pictureName = QStringLiteral("1765962307000.jpg");
 
@@ -133,6 +140,8 @@ private slots:
     void reportPictureGoesWithItsInvestigation_data();
     void reportPictureGoesWithItsInvestigation();
     void sharedPictureGoesWithTheLastInvestigation();
+    void onlyItemFilesOfTheFolderGo_data();
+    void onlyItemFilesOfTheFolderGo();
 };
 
 void TestDeleteWid::appointmentLeavesItsLinkedItems()
@@ -193,7 +202,7 @@ void TestDeleteWid::linkedItemLeavesItsAppointments()
     QFETCH(int, type);
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QString item = folder + "sym7.xml", other = folder + "sym8.xml", drug = folder + "dru9.xml";
+    const QString item = folder + itemName(type, 5), other = folder + "other.xml", drug = folder + "dru9.xml";
     const QString app1 = folder + "app1.xml", app2 = folder + "app2.xml";
 
     // Each appointment links the item (symptoms and drugs twice in the first,
@@ -227,9 +236,9 @@ void TestDeleteWid::linkedItemLeavesItsAppointments()
     writeItem(folder, "app1.xml", appointmentXml("Dr Smith", linksTo({item, other}, true)));
     writeItem(folder, "app2.xml", appointmentXml("Dr Jones", linksTo({other, item}, false)));
     const QByteArray itemXml = linkedItemXml(type, {app1, app2});
-    writeItem(folder, "sym7.xml", itemXml);
+    writeItem(folder, itemName(type, 5), itemXml);
     const QByteArray otherXml = linkedItemXml(type, {app1, app2});
-    writeItem(folder, "sym8.xml", otherXml);
+    writeItem(folder, "other.xml", otherXml);
     const IndexItem entry(entryDate, item, quint8(type), "");
     fileUnder(folder, entry, {"first", "second"});
 
@@ -265,7 +274,7 @@ void TestDeleteWid::unlinkedKindsLoseEntriesAndFile()
     QFETCH(QByteArray, xml);
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QString path = writeItem(folder, "sym7.xml", xml);
+    const QString path = writeItem(folder, itemName(type, 5), xml);
     const QString app1 = folder + "app1.xml";
     // An appointment that names the item's path must not be rewritten: these
     // kinds are never linked.
@@ -275,7 +284,7 @@ void TestDeleteWid::unlinkedKindsLoseEntriesAndFile()
     writeItem(folder, "disease.xml", diseaseXml);
     const IndexItem entry(entryDate, path, quint8(type), "Flu");
     fileUnder(folder, entry, {"one", "two", "one"});
-    const QString other = folder + "sym8.xml";
+    const QString other = folder + itemName(type, 6);
     fileUnder(folder, IndexItem(entryDate, other, quint8(type), "Flu"), {"one", "two"});
 
     DeleteWid deletion(folder.chopped(1), entry);
@@ -494,7 +503,7 @@ void TestDeleteWid::failedFileRemovalKeepsEntries()
     QFETCH(int, type);
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QString path = folder + "item1.xml";
+    const QString path = folder + itemName(type, 1);
     QVERIFY(TestFiles::write(path + "/inside", "kept"));
     writeItem(folder, "app1.xml", appointmentXml("Dr Smith", {{}, {drugLink(path, 1, 3)}, {}, {}}));
     writeItem(folder, "appoint_list", appointList);
@@ -504,7 +513,7 @@ void TestDeleteWid::failedFileRemovalKeepsEntries()
     const QStringList pairs = pairsAt(folder, path);
     QCOMPARE(pairs.size(), 3);
     const QMap<QString, QByteArray> before = TestFiles::tree(folder);
-    QVERIFY(before.contains("item1.xml/inside"));
+    QVERIFY(before.contains(itemName(type, 1) + "/inside"));
 
     DeleteWid deletion(folder.chopped(1), entry);
     QVERIFY(!deletion.deleted());
@@ -533,21 +542,21 @@ void TestDeleteWid::linkToAnotherKindLeavesItAlone()
     QFETCH(QByteArray, stranger);
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QString strangerPath = writeItem(folder, "sym8.xml", stranger);
-    const QString item = folder + "sym7.xml", app1 = folder + "app1.xml", sym1 = folder + "sym1.xml";
+    const QString strangerPath = writeItem(folder, "other.xml", stranger);
+    const QString item = folder + itemName(type, 5), app1 = folder + "app1.xml", sym1 = folder + "sym1.xml";
     QByteArray remainder;
     QString changed;
     if (type == 0) {
         // An appointment whose symptom links name the stranger and sym1.
         Links links;
         links.symptoms = {symptomLink(strangerPath, "", 1), symptomLink(sym1, "", 2)};
-        writeItem(folder, "sym7.xml", appointmentXml("Dr Smith", links));
+        writeItem(folder, itemName(type, 5), appointmentXml("Dr Smith", links));
         writeItem(folder, "sym1.xml", linkedItemXml(1, {item}));
         changed = sym1;
         remainder = linkedItemXml(1, {});
     } else {
         // An item whose back-links name the stranger and app1.
-        writeItem(folder, "sym7.xml", linkedItemXml(type, {strangerPath, app1}));
+        writeItem(folder, itemName(type, 5), linkedItemXml(type, {strangerPath, app1}));
         Links links;
         if (type == 1)
             links.symptoms << symptomLink(item, "", 2);
@@ -629,6 +638,11 @@ void TestDeleteWid::reportPictureGoesWithItsInvestigation_data()
     QTest::newRow("outside the data root") << "H/" + pictureName << "file" << "" << false;
     QTest::newRow("in a folder of the user folder") << "F/old/" + pictureName << "file" << "" << false;
     QTest::newRow("a file of the folder that is no picture") << "F/disease.xml" << "none" << "" << false;
+    // Pictures of the folder that the camera did not name: the whole name
+    // must be the capture's moment.
+    QTest::newRow("a person's picture with digits in its name") << "F/xray2024.jpg" << "file" << "" << false;
+    QTest::newRow("a copy beside a picture") << "F/" + pictureName + ".bak" << "file" << "" << false;
+    QTest::newRow("a letter before a picture's name") << "F/a" + pictureName << "file" << "" << false;
     QTest::newRow("a link out of the data root") << own << "link" << "" << false;
     QTest::newRow("a folder at its name") << own << "folder" << "" << false;
 }
@@ -703,6 +717,112 @@ void TestDeleteWid::sharedPictureGoesWithTheLastInvestigation()
     QVERIFY(two.deleted());
     QVERIFY(!QFileInfo::exists(picture));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"index"});
+}
+
+void TestDeleteWid::onlyItemFilesOfTheFolderGo_data()
+{
+    // Where the entry points, with "F/" for the user folder alice, "R/" for
+    // the data root and "H/" for the home folder; where a symbolic link
+    // planted there leads (none: the file itself is planted there); what the
+    // file holds ("text", "symptom" without links, "investigation" whose
+    // report is a picture of alice's folder, or "none" for a file the
+    // fixture has already); the entry's kind; the names in alice's folder
+    // that go with the item (none: its file stays).
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("gone");
+    QTest::newRow("a file in the home folder") << "H/precious.txt" << "" << "text" << 1 << QStringList();
+    QTest::newRow("the data root's configuration") << "R/config.xml" << "" << "config" << 2 << QStringList();
+    QTest::newRow("another user's index") << "R/bob/index" << "" << "text" << 7 << QStringList();
+    QTest::newRow("another user's item file") << "R/bob/sym1.xml" << "" << "symptom" << 1 << QStringList();
+    QTest::newRow("another user's item file, path through the folder")
+        << "F/../bob/sym1.xml" << "" << "symptom" << 1 << QStringList();
+    QTest::newRow("an item file in a folder of the folder") << "F/old/vac1.xml" << "" << "text" << 7 << QStringList();
+    QTest::newRow("the folder's own index") << "F/index" << "" << "none" << 6 << QStringList();
+    QTest::newRow("a file of the folder with another name") << "F/notes.txt" << "" << "text" << 2 << QStringList();
+    QTest::newRow("a copy beside an item file") << "F/sym1.xml.bak" << "" << "symptom" << 1 << QStringList();
+    QTest::newRow("a link named as an item file, to the home folder")
+        << "F/sym9.xml" << "H/precious.txt" << "text" << 1 << QStringList();
+    QTest::newRow("a link named as an item file, to another user's investigation")
+        << "F/inv9.xml" << "R/bob/inv1.xml" << "investigation" << 4 << QStringList();
+
+    QTest::newRow("an item file of the folder") << "F/sym3.xml" << "" << "symptom" << 1 << QStringList{"sym3.xml"};
+    QTest::newRow("an investigation of the folder, with its picture")
+        << "F/inv3.xml" << "" << "investigation" << 4 << QStringList{"inv3.xml", pictureName};
+    QTest::newRow("an item file, path through a link to the folder")
+        << "R/alias/vac3.xml" << "" << "text" << 7 << QStringList{"vac3.xml"};
+    QTest::newRow("a link named as an item file, into the folder")
+        << "F/sym9.xml" << "F/notes.txt" << "text" << 1 << QStringList{"sym9.xml"};
+}
+
+// The mend for a deletion that removed whatever file the entry named: only
+// an item file of the user folder goes. Any other file stays byte for byte
+// (a link stays a link, and so do the file it leads to and an
+// investigation's picture), while the entry goes and the notice names the
+// file that was kept.
+void TestDeleteWid::onlyItemFilesOfTheFolderGo()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, content);
+    QFETCH(int, type);
+    QFETCH(QStringList, gone);
+    TestHome home;
+    const QString root = home.dataRoot();
+    const QString folder = makeFolder(root);
+    QVERIFY(QDir().mkpath(root + "bob"));
+    QVERIFY(QFile::link(folder, root + "alias"));
+    const auto place = [&](const QString& path) {
+        const QString rest = path.mid(2);
+        return path.startsWith("F/") ? folder + rest : path.startsWith("R/") ? root + rest : home.home() + '/' + rest;
+    };
+    const QString path = place(location);
+    const QString file = linkTo.isEmpty() ? path : place(linkTo);
+    QByteArray bytes;
+    if (content == "text") {
+        bytes = "Keep this, please.\n";
+    } else if (content == "config") {
+        bytes = "<config>\n <id>\n  <symptom>3</symptom>\n </id>\n <users>\n  <alice>" + root.toUtf8() +
+                "alice/</alice>\n  <bob>" + root.toUtf8() + "bob/</bob>\n </users>\n</config>\n";
+    } else if (content == "symptom") {
+        bytes = linkedItemXml(1, {});
+    } else if (content == "investigation") {
+        bytes = investigationXml(folder + pictureName);
+        QVERIFY(TestFiles::write(folder + pictureName, jpeg));
+    }
+    if (content != "none")
+        QVERIFY(TestFiles::write(file, bytes));
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(file, path));
+    writeItem(folder, "disease.xml", diseaseXml);
+    const IndexItem entry(entryDate, path, quint8(type), "");
+    fileUnder(folder, entry, {"keep", "this"});
+    const QString other = folder + "sym2.xml";
+    fileUnder(folder, IndexItem(entryDate, other, 1, ""), {"keep"});
+    QMap<QString, QByteArray> expected = TestFiles::tree(home.home());
+    const QString index = "root/alice/index";
+    QVERIFY(expected.remove(index));
+    for (const QString& name : gone)
+        QVERIFY(expected.remove("root/alice/" + name));
+
+    DeleteWid deletion(folder.chopped(1), entry);
+    QVERIFY(deletion.deleted());
+    QCOMPARE(pairsAt(folder, path), QStringList());
+    QCOMPARE(pairsAt(folder, other), QStringList{pair("keep", entryDate, 1, "")});
+    QMap<QString, QByteArray> now = TestFiles::tree(home.home());
+    QVERIFY(now.remove(index));
+    compareTree(now, expected);
+    if (gone.isEmpty()) {
+        QCOMPARE(deletion.message(), QString("The entry was deleted, but the file \"%1\" was not removed: it is not "
+                                             "an item file of this user's folder.")
+                                         .arg(path));
+        QCOMPARE(QFileInfo(path).isSymLink(), !linkTo.isEmpty());
+    } else {
+        QCOMPARE(deletion.message(), QString("File was successfully deleted."));
+        QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeleteWid)

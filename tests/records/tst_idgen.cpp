@@ -25,6 +25,8 @@ private slots:
     void refusals();
     void takenNumbersAreSkipped_data();
     void takenNumbersAreSkipped();
+    void itemFileNames_data();
+    void itemFileNames();
 
 private:
     QString root() const { return m_home->dataRoot(); }
@@ -238,6 +240,52 @@ void TestIdGen::takenNumbersAreSkipped()
     QCOMPARE(IdGen(user).generate(IdGen::Symptom), user + "/sym" + next + ".xml");
     QCOMPARE(Config(root()).getId("symptom"), next);
     QCOMPARE(QDir(user).entryList(QDir::Files), files);
+}
+
+void TestIdGen::itemFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("item");
+    // Each kind's prefix, and the whole range of a 16-bit counter.
+    QTest::newRow("appointment") << "app1.xml" << true;
+    QTest::newRow("symptom") << "sym12.xml" << true;
+    QTest::newRow("allergen") << "all3.xml" << true;
+    QTest::newRow("drug") << "dru40.xml" << true;
+    QTest::newRow("investigation") << "inv7.xml" << true;
+    QTest::newRow("surgery") << "sur9.xml" << true;
+    QTest::newRow("vaccine") << "vac100.xml" << true;
+    QTest::newRow("family history") << "fam5.xml" << true;
+    QTest::newRow("number after the counter wrapped") << "sym0.xml" << true;
+    QTest::newRow("highest number") << "sym65535.xml" << true;
+
+    QTest::newRow("past the counter's range") << "sym65536.xml" << false;
+    QTest::newRow("far past the counter's range") << "sym4294967297.xml" << false;
+    QTest::newRow("leading zero") << "sym01.xml" << false;
+    QTest::newRow("no number") << "sym.xml" << false;
+    QTest::newRow("not a kind") << "img1.xml" << false;
+    QTest::newRow("kind's whole name") << "symptom1.xml" << false;
+    QTest::newRow("capital prefix") << "Sym1.xml" << false;
+    QTest::newRow("capital suffix") << "sym1.XML" << false;
+    QTest::newRow("a copy beside an item") << "sym1.xml.bak" << false;
+    QTest::newRow("a save's hidden copy") << ".sym1.xml.dovid-save-0123abcd" << false;
+    QTest::newRow("letter before the prefix") << "asym1.xml" << false;
+    QTest::newRow("letter in the number") << "sym1a.xml" << false;
+    QTest::newRow("sign") << "sym+1.xml" << false;
+    QTest::newRow("blank") << "sym 1.xml" << false;
+    QTest::newRow("digits that are not ASCII") << QString::fromUtf8("sym\xd9\xa1.xml") << false;
+    QTest::newRow("with a folder") << "alice/sym1.xml" << false;
+    QTest::newRow("index") << "index" << false;
+    QTest::newRow("data root's configuration") << "config.xml" << false;
+    QTest::newRow("disease list") << "disease.xml" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// The names generate() gives item files, and only those.
+void TestIdGen::itemFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, item);
+    QCOMPARE(IdGen::isItemFileName(name), item);
 }
 
 QTEST_GUILESS_MAIN(TestIdGen)

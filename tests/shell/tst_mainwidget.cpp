@@ -117,6 +117,7 @@ private slots:
     void refusedGateRunsNothing();
     void deleteItem_data();
     void deleteItem();
+    void deletionNoticeNamesAKeptFile();
     void linkDiseaseRefilesEveryKeyword();
     void linkDiseaseKeepsEntriesSavedElsewhere();
     void showLinkDiseaseRemembersTheHit();
@@ -877,6 +878,49 @@ void TestMainWidget::deleteItem()
     QVERIFY(!hits.at(1)->isHidden());
     // The list stays; the search does not run again.
     QCOMPARE(buttons(*window), hits);
+}
+
+// An entry edited by hand to name a file outside the user folder: the entry
+// goes, the file stays, and the notice names it as it is, markup and all.
+void TestMainWidget::deletionNoticeNamesAKeptFile()
+{
+    TestHome home;
+    auto window = startWithUsers(home, "bob");
+    const QString kept = home.home() + "/<b>precious</b>.txt";
+    QVERIFY(TestFiles::write(kept, "Keep this, please.\n"));
+    const IndexItem entry(QDate(2026, 3, 4), kept, 3, QString());
+    {
+        Engine engine(home.dataRoot() + "bob/");
+        engine.load();
+        engine.addItem("tablets", entry);
+        QVERIFY(engine.save());
+    }
+    window->engine->load();
+    search(*window, "tablets");
+    const QList<ItemButton*> hits = buttons(*window);
+    QCOMPARE(hits.size(), 1);
+    window->loggedIn = true;
+
+    Qt::TextFormat format = Qt::RichText;
+    ModalScript script;
+    script.then(ModalScript::press(QMessageBox::Yes));
+    script.then([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            format = box->textFormat();
+        ModalScript::press(QMessageBox::Ok)(w);
+    });
+    window->performDelete(entry, hits.at(0));
+
+    QVERIFY(script.unexpected.isEmpty());
+    QCOMPARE(script.seen.size(), 2);
+    QCOMPARE(script.seen.at(1), "QMessageBox | My Dovid | The entry was deleted, but the file \"" + kept +
+                                    "\" was not removed: it is not an item file of this user's folder.");
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(TestFiles::read(kept), QByteArray("Keep this, please.\n"));
+    Engine saved(home.dataRoot() + "bob/");
+    saved.load();
+    QCOMPARE(saved.exactSearch("tablets"), QList<IndexItem>());
+    QVERIFY(hits.at(0)->isHidden());
 }
 
 void TestMainWidget::linkDiseaseRefilesEveryKeyword()
