@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "records/idgen.h"
 #include "records/savefile.h"
 
 namespace
@@ -92,18 +93,12 @@ QStringList formsOf(const QString& folder)
     return forms;
 }
 
-bool isItemFileName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(app|sym|all|dru|inv|sur|vac|fam)[0-9]+\\.xml$"));
-    return pattern.match(name).hasMatch();
-}
-
 // The files the program writes in a user folder, and "config.xml" in the
 // data root.
 bool isOwnFileName(const QString& name)
 {
     static const QRegularExpression picture(QStringLiteral("^[0-9]+\\.jpg$"));
-    return isItemFileName(name) || picture.match(name).hasMatch() || name == QLatin1String("index") ||
+    return IdGen::isItemFileName(name) || picture.match(name).hasMatch() || name == QLatin1String("index") ||
            name == QLatin1String("disease.xml") || name == QLatin1String("appoint_list") ||
            name == QLatin1String("config.xml");
 }
@@ -159,7 +154,7 @@ std::optional<QByteArray> targetText(const QString& folder, const QString& targe
         roots.append(folderOf(form));
     for (const QString& form : in) {
         const QString other = nameOf(form);
-        if (roots.contains(folderOf(form)) && isPlainFolderName(other) && isItemFileName(name))
+        if (roots.contains(folderOf(form)) && isPlainFolderName(other) && IdGen::isItemFileName(name))
             return QByteArray(kUp) + encoded(other) + '/' + encoded(name);
     }
     if (isShared(target, sharedFiles))

@@ -250,8 +250,9 @@ void TestBatchRecord::recordOfAnotherMakingChangesNothing_data()
         << "W index .index.dovid-save-0123abcd " + newIndex + " notes.dovid-old " + sha256("kept by a person") + "\n"
         << QByteArray();
     QTest::newRow("a folder renamed to a name of a person's")
-        << indexLine + "M bob2 bob - - -\n" << QByteArray();
-    QTest::newRow("a folder moved out of the folder") << indexLine + "M ../bob3 bob - - -\n" << QByteArray();
+        << indexLine + "M pictures2 pictures - - -\n" << QByteArray();
+    QTest::newRow("a folder moved out of the folder")
+        << indexLine + "M ../pictures .pictures.dovid-gone-0123abcd - - -\n" << QByteArray();
     QByteArray changed = indexLine;
     changed.replace("dovid-old.1", "dovid-old.2");
     QTest::newRow("a byte changed inside") << indexLine << changed;
@@ -276,6 +277,8 @@ void TestBatchRecord::recordOfAnotherMakingChangesNothing()
                        {"user/.index.dovid-save-0123abcd", "new index"},
                        {"user/notes.txt", "blood pressure 120/80"},
                        {"user/notes.dovid-old", "kept by a person"},
+                       {"user/pictures/knee.jpg", "a person's picture"},
+                       {"user/.pictures.dovid-gone-0123abcd/knee.jpg", "a person's hidden picture"},
                        {"bob/index", "bob's index"},
                        {"config.xml", "the data root's users"}}));
     QVERIFY(TestFiles::write(home.home() + "/.bashrc", "a shell's settings"));
