@@ -365,14 +365,20 @@ void MainWidget::loadEngine()
 {
     // A save of several files that a killed program left part-way is
     // finished before anything of the record is read.
-    if (!FileBatch::recover(userFolder(), rootPath)) {
+    bool foreign = false;
+    if (!FileBatch::recover(userFolder(), rootPath, {}, &foreign)) {
         QErrorMessage* message = new QErrorMessage(this);
         message->setAttribute(Qt::WA_DeleteOnClose);
-        message->showMessage(
-            PlainMessage::html(tr("A save in the folder \"%1\" was cut off before it ended, and it could not be "
-                                  "finished now. Its files stay as they are; the program tries again the next time "
-                                  "this user's record is opened.")
-                                   .arg(QDir::toNativeSeparators(userFolder()))));
+        const QString text =
+            foreign ? tr("The file \"%1\" is not a record of a save that this program wrote, so nothing of it was "
+                         "done and it stays as it is. No save of this user's record can be made while it is there: "
+                         "move it away to save again.")
+                          .arg(QDir::toNativeSeparators(userFolder() + QStringLiteral(".dovid-batch")))
+                    : tr("A save in the folder \"%1\" was cut off before it ended, and it could not be finished "
+                         "now. Its files stay as they are; the program tries again the next time this user's record "
+                         "is opened.")
+                          .arg(QDir::toNativeSeparators(userFolder()));
+        message->showMessage(PlainMessage::html(text));
     }
     engine = new Engine(userFolder());
     // Taken before reading, so a save that lands during the read is seen at

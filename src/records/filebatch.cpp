@@ -283,11 +283,14 @@ void FileBatch::moveFolder(const QString& from, const QString& to)
     m_moves.append({from, to});
 }
 
-bool FileBatch::recover(const QString& folder, const QString& root, const QStringList& sharedFiles)
+bool FileBatch::recover(const QString& folder, const QString& root, const QStringList& sharedFiles, bool* foreign)
 {
     const QString recordFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // Copies that a record names are no leftovers until it is carried out.
-    if (BatchRecord::carryOut(recordFolder, sharedFiles) != BatchRecord::Outcome::Done)
+    const BatchRecord::Outcome outcome = BatchRecord::carryOut(recordFolder, sharedFiles);
+    if (foreign)
+        *foreign = outcome == BatchRecord::Outcome::Foreign;
+    if (outcome != BatchRecord::Outcome::Done)
         return false;
     removeLeftoverCopies(recordFolder);
     if (!root.isEmpty())

@@ -42,9 +42,10 @@ public:
     // Opening a user's record, or the data root at start-up: finishes a save of several files of `folder` that
     // a killed process left part-way (or leaves the old files when it had not begun), then removes what killed
     // saves left in `folder` and, for hidden copies only, in `root` (empty: none). `sharedFiles` as for the
-    // constructor. False when a record was found but could not be carried out, or is none of the program's;
-    // nothing is then removed.
-    static bool recover(const QString& folder, const QString& root = QString(), const QStringList& sharedFiles = {});
+    // constructor. False when a record was found but could not be carried out, or is none of the program's
+    // (`foreign` then set): nothing is then removed.
+    static bool recover(const QString& folder, const QString& root = QString(), const QStringList& sharedFiles = {},
+                        bool* foreign = nullptr);
 
     // The hidden names under which a batch puts a folder of the record's
     // folder: a new one, made whole there before the batch renames it into

@@ -132,6 +132,7 @@ private slots:
     void killedSaveFinishedWhenOpened();
     void unfinishedSaveIsTold_data();
     void unfinishedSaveIsTold();
+    void foreignRecordIsTold();
     void switchUserSearchesAgain();
     void deleteOtherUserWrongPassword();
     void deleteOtherUserAnsweredNo();
@@ -1210,6 +1211,40 @@ void TestMainWidget::unfinishedSaveIsTold()
     search(*window, "fever");
     QCOMPARE(buttons(*window).size(), 1);
     QVERIFY(!QFileInfo::exists(folder + ".dovid-batch"));
+}
+
+// A file at the record's name that the program did not write (here one
+// that no longer matches its checksum) is none of its saves: nothing of it
+// is done, every file stays, and the user is told what stands in the way.
+void TestMainWidget::foreignRecordIsTold()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    const QString folder = root + "bob/";
+    addUser(root, "alice", "apw");
+    addUser(root, "bob", "bpw");
+    QVERIFY(ShellFixture::writeConfigFile(QString::fromUtf8(ConfigDialog::encodeRootPath(root))));
+    QVERIFY(ShellFixture::killSaveBeforeRenames(folder, "sym9.xml", "Night fever", "fever"));
+    QByteArray record = TestFiles::read(folder + ".dovid-batch");
+    QVERIFY(record.contains("sym9.xml"));
+    record.replace("sym9.xml", "sym8.xml");
+    QVERIFY(TestFiles::write(folder + ".dovid-batch", record));
+    const QMap<QString, QByteArray> was = TestFiles::tree(folder);
+
+    ModalScript script;
+    script.chooseAndLogIn("bob", "bpw");
+    MainWidget window;
+    QVERIFY(script.done());
+    QStringList texts;
+    for (QErrorMessage* message : window.findChildren<QErrorMessage*>()) {
+        if (message->isVisible())
+            texts << message->findChild<QTextEdit*>()->toPlainText();
+    }
+    QCOMPARE(texts, QStringList{"The file \"" + folder +
+                                ".dovid-batch\" is not a record of a save that this program wrote, so nothing of it "
+                                "was done and it stays as it is. No save of this user's record can be made while it "
+                                "is there: move it away to save again."});
+    QCOMPARE(TestFiles::tree(folder), was);
 }
 
 void TestMainWidget::switchUserSearchesAgain()
