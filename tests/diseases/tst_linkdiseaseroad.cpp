@@ -151,9 +151,9 @@ void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll_data()
         << heartAttack << false << 60 << 1000 << "The keyword index could not be saved, so the item was not linked.";
     QTest::newRow("list cannot be saved")
         << longList << false << 0 << 1000 << "The disease list could not be saved, so the item was not linked.";
-    QTest::newRow("list cannot be read")
-        << QByteArray("<diseases>\n <heart_attack>\n  <file>/u/sym1.xml</file>\n") << true << 0 << 0
-        << "The disease list could not be read, so the item was not linked.";
+    QTest::newRow("list cannot be read") << QByteArray("<diseases>\n <heart_attack>\n  <file>/u/sym1.xml</file>\n")
+                                         << true << 0 << 0
+                                         << "The disease list could not be read, so the item was not linked.";
 }
 
 // A link saves "disease.xml" and the index together: when either cannot

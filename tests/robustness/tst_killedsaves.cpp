@@ -529,7 +529,8 @@ int killAtEveryCall(const QString& home, const QString& operation, const Check& 
         PassMan passwords(slot.settings() + QStringLiteral(".nurvopass"));
         passwords.load();
         passwords.addUser(QStringLiteral("alice"), QString::fromLatin1(kPassword));
-        if (!TestFiles::write(slot.home + QStringLiteral("/.dedozur-config"), ConfigDialog::encodeRootPath(slot.root)) ||
+        if (!TestFiles::write(slot.home + QStringLiteral("/.dedozur-config"),
+                              ConfigDialog::encodeRootPath(slot.root)) ||
             !passwords.save()) {
             *failures << QStringLiteral("the home for the main window could not be made");
             return 0;
@@ -641,8 +642,8 @@ void TestKilledSaves::killedAtEveryCall_data()
          {QStringLiteral("alice/1700000000000.jpg"), QString::fromLatin1(kTaken)}}};
     for (const QString& name : operations().keys()) {
         if (name != QLatin1String(kNewUser))
-            QTest::newRow(qPrintable(name)) << name << effects.value(name).first << effects.value(name).second
-                                            << changes.value(name);
+            QTest::newRow(qPrintable(name))
+                << name << effects.value(name).first << effects.value(name).second << changes.value(name);
     }
 }
 
