@@ -50,8 +50,8 @@
 #include "records/xsurgery.h"
 #include "records/xsymptom.h"
 #include "records/xvaccine.h"
+#include "search-engine/diseaselinking.h"
 #include "search-engine/engine.h"
-#include "search-engine/indexfiling.h"
 #include "search-engine/widgets/filterdialog.h"
 #include "search-engine/widgets/itemlist.h"
 #include "search-engine/widgets/linkdiseasedialog.h"
@@ -67,6 +67,7 @@
 #include "ui/Investigation/display/displayinvestigationwid.h"
 #include "ui/Investigation/edit/editinvestigationwid.h"
 #include "ui/ItemSave/forminput.h"
+#include "ui/ItemSave/itemsave.h"
 #include "ui/Surgery/display/displaysurgerywid.h"
 #include "ui/Surgery/edit/editsurgerywid.h"
 #include "ui/Symptom/display/displaysymptomwid.h"
@@ -570,17 +571,34 @@ void MainWidget::showLinkDisease(IndexItem item)
     runLinkDiseaseDialog(item);
 }
 
+// What the user is told of a disease link that was not made.
+static QString linkFailure(DiseaseLinking::Result result)
+{
+    switch (result) {
+    case DiseaseLinking::Result::NotIndexed:
+        return MainWidget::tr("The item was not found in the keyword index, so it was not linked.");
+    case DiseaseLinking::Result::IndexNotSaved:
+        return MainWidget::tr("The keyword index could not be saved, so the item was not linked.");
+    case DiseaseLinking::Result::ListUnreadable:
+        return MainWidget::tr("The disease list could not be read, so the item was not linked.");
+    case DiseaseLinking::Result::Linked:
+    // The dialog refuses names the list cannot hold before it accepts.
+    case DiseaseLinking::Result::InvalidName:
+    case DiseaseLinking::Result::ListNotSaved:
+        break;
+    }
+    return MainWidget::tr("The disease list could not be saved, so the item was not linked.");
+}
+
 void MainWidget::performLinkDisease()
 {
-    // Filed from the index file as it is now, so that what other windows
-    // saved meanwhile stays; the engine then reads the result.
-    const IndexFiling::DiseaseLink link = IndexFiling::fileUnderDisease(userFolder(), rememberedItem, chosenDisease);
-    if (link != IndexFiling::DiseaseLink::Linked)
+    // "disease.xml" and the index are saved together, each as its file
+    // holds it now, so that what other windows saved meanwhile stays; the
+    // engine then reads the result.
+    const DiseaseLinking::Outcome link = DiseaseLinking::link(userFolder(), rememberedItem, chosenDisease);
+    if (link.result != DiseaseLinking::Result::Linked)
         QMessageBox::warning(this, QStringLiteral("My Dovid"),
-                             link == IndexFiling::DiseaseLink::NotIndexed
-                                 ? tr("The item was not found in the keyword index, so it was not linked.")
-                                 : tr("The keyword index could not be saved, so the item was not linked."),
-                             QMessageBox::Ok);
+                             ItemSave::unrestoredText(linkFailure(link.result), link.unrestored), QMessageBox::Ok);
     refreshEngine();
     // The hits carry the entries they were shown with; shown anew, each
     // carries its entry as the index holds it now. Queued: the hit that asked

@@ -1,11 +1,9 @@
 #include "search-engine/indexfiling.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include "search-engine/engine.h"
 #include "search-engine/keyfinder.h"
-#include "search-engine/xdisease.h"
 
 namespace IndexFiling
 {
@@ -70,22 +68,13 @@ DiseaseLink fileUnderDisease(const QString& directory, const IndexItem& entry, c
     // The item's pairs as the index holds them now: the entry a hit carries
     // may be older than a link or an edit made since it was shown.
     const QList<QPair<QString, IndexItem>> pairs = engine.pairsOf(entry.location());
+    if (pairs.isEmpty())
+        return DiseaseLink::NotIndexed;
     for (const auto& [key, stored] : pairs) {
         engine.removeItem(key, stored);
         engine.addItem(key, IndexItem(stored.date(), stored.location(), stored.type(), disease));
     }
-    DiseaseLink result = DiseaseLink::NotIndexed;
-    if (!pairs.isEmpty())
-        result = engine.save() ? DiseaseLink::Linked : DiseaseLink::NotSaved;
-    if (result == DiseaseLink::Linked)
-        return result;
-    // A list that is not there holds no link to take back, and is not to be
-    // made now.
-    if (QFileInfo::exists(directory + QStringLiteral("disease.xml"))) {
-        XDisease list(directory);
-        list.takeBackFile(disease, entry.location());
-    }
-    return result;
+    return engine.save() ? DiseaseLink::Linked : DiseaseLink::NotSaved;
 }
 
 } // namespace IndexFiling

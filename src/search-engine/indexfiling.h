@@ -46,10 +46,9 @@ enum class DiseaseLink {
 // Gives every pair of the item at entry.location() in the index of the user
 // folder `directory` (ending in "/") the disease `disease`, whatever date and
 // disease those pairs carry now, and saves the index: the index side of
-// linking an item to a disease, once "disease.xml" has filed the item's file
-// under it. When the index holds no pair of the item, or cannot be saved,
-// that link is taken back out of "disease.xml", so that the list and the
-// index still agree.
+// linking an item to a disease, which saves it in one batch with
+// "disease.xml" (DiseaseLinking). An index that holds no pair of the item is
+// not saved.
 DiseaseLink fileUnderDisease(const QString& directory, const IndexItem& entry, const QString& disease);
 
 } // namespace IndexFiling

@@ -57,27 +57,6 @@ XDisease::Result XDisease::addFile(const QString& disease, const QString& file)
     return XmlStore::save(m_path, doc) ? Added : NotSaved;
 }
 
-bool XDisease::takeBackFile(const QString& disease, const QString& file)
-{
-    QDomDocument doc;
-    if (!XmlStore::load(m_path, doc))
-        return false;
-    const QString name = storedName(disease);
-    if (!XmlStore::isElementName(name))
-        return false;
-    // The very element that addFile() found or made.
-    QDomElement target = doc.documentElement().elementsByTagName(name).item(0).toElement();
-    const QDomElement link = target.lastChild().toElement();
-    if (link.isNull() || link.tagName() != kFile || XmlStore::text(link) != file || !link.firstChildElement().isNull())
-        return false;
-    target.removeChild(link);
-    // A disease is made with its first link, so one left empty was made for
-    // this one.
-    if (!target.hasChildNodes())
-        target.parentNode().removeChild(target);
-    return XmlStore::save(m_path, doc);
-}
-
 QString XDisease::storedName(const QString& disease)
 {
     QString name = disease;

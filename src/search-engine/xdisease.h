@@ -34,13 +34,6 @@ public:
     // Files `file` under `disease`: under the first element of that name at
     // any depth below the root, or under a new disease appended at the end.
     Result addFile(const QString& disease, const QString& file);
-    // Takes back the link of `file` under `disease` that addFile() has just
-    // made, for a link that could not be completed elsewhere: the disease's
-    // last element goes, and the disease with it when nothing else is left
-    // in it, so that the list holds what it held before that addFile().
-    // False, with the file as it is, when the disease does not end with that
-    // link or the list cannot be read or saved.
-    bool takeBackFile(const QString& disease, const QString& file);
 
     // The element name a disease is stored under.
     static QString storedName(const QString& disease);

@@ -1,8 +1,8 @@
 // The link-disease dialog with its button column and its new-name dialog,
 // driven as the user would: "New...", typing a name, "Add", picking a row,
-// "Choose". The file it leaves is compared with files written by hand.
+// "Choose". It only chooses: the caller saves the link, so "disease.xml" is
+// compared with files written by hand, and is as it was after "Choose".
 
-#include "filesizelimit.h"
 #include "fileutil.h"
 #include "testhome.h"
 
@@ -176,7 +176,7 @@ private slots:
     void firstLinkInNewFolder();
     void secondLinkHandsBackStoredForm();
     void newTwiceKeepsTypedName();
-    void diseaseNamedFileNests();
+    void diseaseNamedFileChosen();
     void chooseWithoutChosenRow_data();
     void chooseWithoutChosenRow();
     void invalidNameRefused_data();
@@ -185,8 +185,7 @@ private slots:
     void newNameAlreadyListed();
     void keyChoosesRow_data();
     void keyChoosesRow();
-    void unreadableListRefused();
-    void failedSaveRefused();
+    void unreadableListShowsNone();
     void buttonColumn();
 };
 
@@ -217,7 +216,9 @@ void TestLinkDisease::firstLinkInNewFolder()
     QVERIFY(!run.stayedOpen);
     QVERIFY(run.deleted);
     QCOMPARE(run.chosen, QStringLiteral("heart attack"));
-    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
+    // Nor does "Choose": the name is handed back for the caller to save.
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("empty.xml"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"disease.xml"});
     QCOMPARE(run.seen, QStringList{"AddNewDisease | "});
 }
 
@@ -236,10 +237,7 @@ void TestLinkDisease::secondLinkHandsBackStoredForm()
     QCOMPARE(shown, QStringList{"heart_attack"});
     QVERIFY(run.accepted);
     QCOMPARE(run.chosen, QStringLiteral("heart_attack"));
-    // The second link was made to a file whose bytes the two-link file names
-    // second.
-    const QByteArray expected = data("heart-attack-twice.xml").replace("/u/dru2.xml", kLocation.toUtf8());
-    QCOMPARE(TestFiles::read(folder + "disease.xml"), expected);
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
 }
 
 void TestLinkDisease::newTwiceKeepsTypedName()
@@ -278,7 +276,9 @@ void TestLinkDisease::newTwiceKeepsTypedName()
     QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
 }
 
-void TestLinkDisease::diseaseNamedFileNests()
+// A disease named like the "file" element is a valid name: handed back as
+// any other.
+void TestLinkDisease::diseaseNamedFileChosen()
 {
     TestHome home;
     const QString folder = home.dataRoot();
@@ -291,8 +291,8 @@ void TestLinkDisease::diseaseNamedFileNests()
         });
     QVERIFY(run.accepted);
     QCOMPARE(run.chosen, QStringLiteral("file"));
-    const QByteArray expected = data("file-nested.xml").replace("/u/dru2.xml", kLocation.toUtf8());
-    QCOMPARE(TestFiles::read(folder + "disease.xml"), expected);
+    QCOMPARE(run.seen, QStringList{"AddNewDisease | "});
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
 }
 
 void TestLinkDisease::chooseWithoutChosenRow_data()
@@ -428,16 +428,17 @@ void TestLinkDisease::keyChoosesRow()
         whenModal(answerOk);
         QTest::keyClick(list, Qt::Key(key), modifiers);
     });
-    // Chosen as with "Choose": linked, handed back and accepted; no other
-    // dialog came up.
+    // Chosen as with "Choose": handed back and accepted; no other dialog
+    // came up.
     QVERIFY(run.accepted);
     QCOMPARE(run.chosen, QStringLiteral("heart_attack"));
     QCOMPARE(run.seen, QStringList());
-    const QByteArray expected = data("heart-attack-twice.xml").replace("/u/dru2.xml", kLocation.toUtf8());
-    QCOMPARE(TestFiles::read(folder + "disease.xml"), expected);
+    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
 }
 
-void TestLinkDisease::unreadableListRefused()
+// A list that does not parse shows no disease; a name typed is still
+// handed back, and the caller's save tells that the list cannot be read.
+void TestLinkDisease::unreadableListShowsNone()
 {
     TestHome home;
     const QString folder = home.dataRoot();
@@ -452,30 +453,10 @@ void TestLinkDisease::unreadableListRefused()
             choose(w);
         });
     QCOMPARE(shown, QStringList());
-    QCOMPARE(run.seen.value(1),
-             QStringLiteral("QMessageBox | My Dovid | The disease list could not be read, so the item was not linked."));
-    QVERIFY(!run.accepted);
+    QCOMPARE(run.seen, QStringList{"AddNewDisease | "});
+    QVERIFY(run.accepted);
+    QCOMPARE(run.chosen, QStringLiteral("flu"));
     QCOMPARE(TestFiles::read(folder + "disease.xml"), damaged);
-}
-
-void TestLinkDisease::failedSaveRefused()
-{
-    TestHome home;
-    const QString folder = home.dataRoot();
-    QVERIFY(TestFiles::write(folder + "disease.xml", data("heart-attack.xml")));
-    const Run run = runDialog(
-        folder,
-        [](QWidget* w) {
-            addNew(w, "flu");
-            FileSizeLimit limit(10);
-            choose(w);
-        });
-    QCOMPARE(run.seen.value(1),
-             QStringLiteral("QMessageBox | My Dovid | The disease list could not be saved, so the item was not linked."));
-    QVERIFY(run.stayedOpen);
-    QVERIFY(!run.accepted);
-    QCOMPARE(TestFiles::read(folder + "disease.xml"), data("heart-attack.xml"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"disease.xml"});
 }
 
 void TestLinkDisease::buttonColumn()

@@ -1,7 +1,8 @@
 // Linking a hit to a disease from the main window: the link-disease dialog
-// files the item in "disease.xml", then the main window gives the item's
-// index entries the disease. Both files hold the link, or neither does, and
-// the hits shown afterwards act on the item as the index holds it.
+// chooses the disease, then the main window files the item under it in
+// "disease.xml" and gives the item's index entries the disease, in one save.
+// Both files hold the link, or neither does, and the hits shown afterwards
+// act on the item as the index holds it.
 
 #include "filesizelimit.h"
 #include "fileutil.h"
@@ -126,31 +127,60 @@ private slots:
 
 void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll_data()
 {
-    QTest::addColumn<bool>("indexFits");
-    QTest::newRow("index saved") << true;
-    QTest::newRow("index cannot be saved") << false;
+    // "disease.xml" before the link, whether the disease is typed with
+    // "New..." (a damaged list shows no row to choose) or is its first row,
+    // the number of other items in the index (each makes it larger), a size
+    // limit on every file written (0: none), and what the user is told
+    // (empty: nothing).
+    QTest::addColumn<QByteArray>("diseases");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("others");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("told");
+    // heart_attack with one link, as the format describes it.
+    const QByteArray heartAttack =
+        "<diseases>\n <heart_attack>\n  <file>/u/sym1.xml</file>\n </heart_attack>\n</diseases>\n";
+    QByteArray longList = "<diseases>\n <heart_attack>\n";
+    for (int i = 0; i < 100; ++i)
+        longList += "  <file>/u/dru" + QByteArray::number(i) + ".xml</file>\n";
+    longList += " </heart_attack>\n</diseases>\n";
+    QTest::newRow("both saved") << heartAttack << false << 60 << 0 << QString();
+    // An index far larger than "disease.xml", so that a size limit between
+    // the two stops the index alone; and the other way round.
+    QTest::newRow("index cannot be saved")
+        << heartAttack << false << 60 << 1000 << "The keyword index could not be saved, so the item was not linked.";
+    QTest::newRow("list cannot be saved")
+        << longList << false << 0 << 1000 << "The disease list could not be saved, so the item was not linked.";
+    QTest::newRow("list cannot be read") << QByteArray("<diseases>\n <heart_attack>\n  <file>/u/sym1.xml</file>\n")
+                                         << true << 0 << 0
+                                         << "The disease list could not be read, so the item was not linked.";
 }
 
-// The mend for a link that half-saved: when the index cannot take the
-// disease, the user is told and "disease.xml" is as it was, byte for byte.
+// A link saves "disease.xml" and the index together: when either cannot
+// take it, the user is told and both are as they were, byte for byte, with
+// nothing left beside them.
 void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll()
 {
-    QFETCH(bool, indexFits);
+    QFETCH(QByteArray, diseases);
+    QFETCH(bool, typed);
+    QFETCH(int, others);
+    QFETCH(int, limit);
+    QFETCH(QString, told);
     TestHome home;
     const QString root = home.dataRoot();
     ShellFixture::addUser(root, "bob", "bpw");
     QVERIFY(ShellFixture::writeConfigFile(root));
     const QString folder = root + "bob/";
     const QString path = ShellFixture::addItem(root, "bob", 1, "sym1.xml", "Chest pain", {"chest", "pain"});
-    // An index far larger than "disease.xml", so that a size limit between
-    // the two stops the index alone.
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < others; ++i)
         ShellFixture::addItem(root, "bob", 3, QString("dru%1.xml").arg(i), "Aspirin", {"aspirin"});
-    // heart_attack with one link, as the format describes it.
-    const QByteArray diseases = "<diseases>\n <heart_attack>\n  <file>/u/sym1.xml</file>\n </heart_attack>\n</diseases>\n";
     QVERIFY(TestFiles::write(folder + "disease.xml", diseases));
-    const int limit = 1000;
-    QVERIFY(TestFiles::read(folder + "index").size() > 2 * limit);
+    if (limit > 0) {
+        // The limit stops exactly one of the two files.
+        const qsizetype index = TestFiles::read(folder + "index").size();
+        QVERIFY((index > 2 * limit) != (diseases.size() > 2 * limit));
+        QVERIFY(qMin<qsizetype>(index, diseases.size()) < limit / 2);
+    }
     const QMap<QString, QByteArray> before = TestFiles::tree(folder);
 
     std::unique_ptr<MainWidget> window;
@@ -161,14 +191,22 @@ void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll()
     }
     const IndexItem entry(QDate(2026, 3, 4), path, 1, QString());
     ModalScript script;
-    script.then([](QWidget* dialog) {
-        dialog->findChild<QListWidget*>()->setCurrentRow(0);
+    script.then([typed](QWidget* dialog) {
+        if (typed)
+            ModalScript::clickButton("New...")(dialog);
+        else
+            dialog->findChild<QListWidget*>()->setCurrentRow(0);
         ModalScript::clickButton("Choose")(dialog);
     });
-    if (!indexFits)
+    if (typed)
+        script.then([](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>()->setText("heart attack");
+            ModalScript::clickButton("Add")(dialog);
+        });
+    if (!told.isEmpty())
         script.then(ModalScript::press(QMessageBox::Ok));
     {
-        FileSizeLimit sizeLimit(indexFits ? RLIM_INFINITY : rlim_t(limit));
+        FileSizeLimit sizeLimit(limit == 0 ? RLIM_INFINITY : rlim_t(limit));
         window->showLinkDisease(entry);
     }
     QVERIFY(script.unexpected.isEmpty());
@@ -176,7 +214,7 @@ void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll()
     Engine saved(folder);
     saved.load();
     const IndexItem linked(entry.date(), path, 1, "heart_attack");
-    if (indexFits) {
+    if (told.isEmpty()) {
         QCOMPARE(script.seen, QStringList{"LinkDiseaseDialog | "});
         QCOMPARE(TestFiles::read(folder + "disease.xml"),
                  QByteArray("<diseases>\n <heart_attack>\n  <file>/u/sym1.xml</file>\n  <file>") + path.toUtf8() +
@@ -184,9 +222,10 @@ void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll()
         QCOMPARE(saved.keys(linked).size(), 2);
         QCOMPARE(saved.keys(entry).size(), 0);
     } else {
-        QCOMPARE(script.seen,
-                 (QStringList{"LinkDiseaseDialog | ",
-                              "QMessageBox | My Dovid | The keyword index could not be saved, so the item was not linked."}));
+        QStringList dialogs{"LinkDiseaseDialog | "};
+        if (typed)
+            dialogs << "AddNewDisease | ";
+        QCOMPARE(script.seen, dialogs << "QMessageBox | My Dovid | " + told);
         QCOMPARE(TestFiles::tree(folder), before);
         QCOMPARE(saved.keys(entry).size(), 2);
     }

@@ -42,11 +42,6 @@ private slots:
     void refusesNamesThatAreNoTags();
     void acceptsOddButValidNames_data();
     void acceptsOddButValidNames();
-
-    void takeBackFileRestoresList_data();
-    void takeBackFileRestoresList();
-    void takeBackFileRefusesOtherLinks_data();
-    void takeBackFileRefusesOtherLinks();
 };
 
 void TestXDisease::createsEmptyList()
@@ -226,60 +221,6 @@ void TestXDisease::acceptsOddButValidNames()
         "<diseases>\n <" + tag + ">\n" + lines + "  <file>/u/sym1.xml</file>\n </" + tag + ">\n</diseases>\n";
     QCOMPARE(TestFiles::read(folder + "disease.xml"), expected);
     QCOMPARE(XDisease(folder).diseases(), QStringList{stored});
-}
-
-void TestXDisease::takeBackFileRestoresList_data()
-{
-    // The list before a link, and the link that is made and taken back.
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("disease");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("first disease of an empty list") << "empty.xml" << "heart attack" << "/u/sym1.xml";
-    QTest::newRow("second link, typed form") << "heart-attack.xml" << "heart attack" << "/u/dru2.xml";
-    QTest::newRow("second link, stored form") << "heart-attack.xml" << "heart_attack" << "/u/dru2.xml";
-    QTest::newRow("new disease after two") << "two-diseases.xml" << "asthma" << "/u/dru2.xml";
-    QTest::newRow("same file again under the last disease") << "two-diseases.xml" << "flu" << "/u/vac3.xml";
-    QTest::newRow("same file again under the first disease") << "two-diseases.xml" << "heart_attack" << "/u/sym1.xml";
-    QTest::newRow("a disease named file") << "heart-attack.xml" << "file" << "/u/dru2.xml";
-}
-
-void TestXDisease::takeBackFileRestoresList()
-{
-    QFETCH(QString, before);
-    QFETCH(QString, disease);
-    QFETCH(QString, file);
-    TestHome home;
-    const QString folder = home.dataRoot();
-    const QByteArray bytes = TestFiles::read(TestFiles::dataPath("diseases/" + before));
-    QVERIFY(TestFiles::write(folder + "disease.xml", bytes));
-
-    QCOMPARE(XDisease(folder).addFile(disease, file), XDisease::Added);
-    QVERIFY(TestFiles::read(folder + "disease.xml") != bytes);
-    QVERIFY(XDisease(folder).takeBackFile(disease, file));
-    QCOMPARE(QString::fromUtf8(TestFiles::read(folder + "disease.xml")), QString::fromUtf8(bytes));
-}
-
-void TestXDisease::takeBackFileRefusesOtherLinks_data()
-{
-    QTest::addColumn<QString>("disease");
-    QTest::addColumn<QString>("file");
-    // two-diseases.xml: heart_attack ends with /u/sym1.xml, flu with /u/vac3.xml.
-    QTest::newRow("not the last link of the disease") << "flu" << "/u/sym1.xml";
-    QTest::newRow("a file the disease never had") << "heart attack" << "/u/dru9.xml";
-    QTest::newRow("a disease the list does not hold") << "asthma" << "/u/sym1.xml";
-    QTest::newRow("no element name") << "9 lives" << "/u/sym1.xml";
-}
-
-void TestXDisease::takeBackFileRefusesOtherLinks()
-{
-    QFETCH(QString, disease);
-    QFETCH(QString, file);
-    TestHome home;
-    const QString folder = home.dataRoot();
-    const QByteArray bytes = TestFiles::read(TestFiles::dataPath("diseases/two-diseases.xml"));
-    QVERIFY(TestFiles::write(folder + "disease.xml", bytes));
-    QVERIFY(!XDisease(folder).takeBackFile(disease, file));
-    QCOMPARE(TestFiles::read(folder + "disease.xml"), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestXDisease)

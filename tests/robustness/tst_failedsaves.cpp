@@ -21,6 +21,7 @@
 #include "records/symptom.h"
 #include "records/xdrug.h"
 #include "records/xsymptom.h"
+#include "search-engine/diseaselinking.h"
 #include "search-engine/engine.h"
 #include "search-engine/indexfiling.h"
 #include "search-engine/xdisease.h"
@@ -152,6 +153,38 @@ SavePath deletedDrug(const QString& folder, const QString& file)
                         QCOMPARE(TestFiles::read(item), drug);
                         QCOMPARE(TestFiles::read(first), small);
                         QCOMPARE(TestFiles::read(second), large);
+                        QCOMPARE(TestFiles::read(folder + QStringLiteral("index")), index);
+                    }};
+}
+
+// A disease link of the symptom at sym1.xml, which saves "disease.xml" and
+// the index together; `file`, one of the two, is made far larger than the
+// other, so that a size limit below its new size stops it alone. Whichever
+// cannot be written, neither file changes.
+SavePath diseaseLink(const QString& folder, const QString& file)
+{
+    const IndexItem entry(QDate(2011, 1, 3), folder + QStringLiteral("sym1.xml"), 1, QString());
+    QByteArray diseases = TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml"));
+    if (file == folder + QStringLiteral("index")) {
+        fileLargeIndex(folder, entry);
+    } else {
+        IndexFiling::file(folder, entry, QStringLiteral("aspirin"));
+        diseases = "<diseases>\n <heart_attack>\n";
+        for (int i = 0; i < 100; ++i)
+            diseases += "  <file>/u/dru" + QByteArray::number(i) + ".xml</file>\n";
+        diseases += " </heart_attack>\n</diseases>\n";
+    }
+    TestFiles::write(folder + QStringLiteral("disease.xml"), diseases);
+    const QByteArray index = TestFiles::read(folder + QStringLiteral("index"));
+    auto saved = std::make_shared<bool>(true);
+    return SavePath{file,
+                    [folder, entry, saved] {
+                        *saved = DiseaseLinking::link(folder, entry, QStringLiteral("heart attack")).result ==
+                                 DiseaseLinking::Result::Linked;
+                    },
+                    [folder, diseases, index, saved] {
+                        QVERIFY(!*saved);
+                        QCOMPARE(TestFiles::read(folder + QStringLiteral("disease.xml")), diseases);
                         QCOMPARE(TestFiles::read(folder + QStringLiteral("index")), index);
                     }};
 }
@@ -385,30 +418,10 @@ QMap<QString, Factory> factories()
         return path;
     });
 
-    // A disease link: "disease.xml" holds it already when the index is
-    // filed; an index that cannot be saved takes it back out again.
-    all.insert(QStringLiteral("disease link index"), [](const QString& folder) {
-        const QString item = folder + QStringLiteral("sym1.xml");
-        const QByteArray diseases = TestFiles::read(TestFiles::dataPath("diseases/heart-attack.xml"));
-        TestFiles::write(folder + "disease.xml", diseases);
-        const IndexItem entry(QDate(2011, 1, 3), item, 1, QString());
-        fileLargeIndex(folder, entry);
-        XDisease(folder).addFile(QStringLiteral("heart attack"), item);
-        const QByteArray linked = TestFiles::read(folder + "disease.xml");
-        auto saved = std::make_shared<bool>(true);
-        return SavePath{folder + QStringLiteral("index"),
-                        [folder, entry, saved] {
-                            *saved = IndexFiling::fileUnderDisease(folder, entry, QStringLiteral("heart attack")) ==
-                                     IndexFiling::DiseaseLink::Linked;
-                        },
-                        [folder, diseases, linked, saved] {
-                            QVERIFY(!*saved);
-                            // Back as it was where the list fits; where not
-                            // even it can be written, still whole.
-                            const QByteArray now = TestFiles::read(folder + "disease.xml");
-                            QVERIFY2(now == diseases || now == linked, now.constData());
-                        }};
-    });
+    all.insert(QStringLiteral("disease link index"),
+               [](const QString& folder) { return diseaseLink(folder, folder + QStringLiteral("index")); });
+    all.insert(QStringLiteral("disease link list"),
+               [](const QString& folder) { return diseaseLink(folder, folder + QStringLiteral("disease.xml")); });
 
     // A cut-off map whose first pair is whole: that pair goes into the new
     // file with the new one.

@@ -1,11 +1,11 @@
 // Saves of several files killed at every call that changes a file. Each
-// operation runs in a child process of this binary that kills itself just
-// before its Nth such call, for every N; the record is then opened as at
-// start-up, and the data root must hold exactly what it held before the
-// operation or exactly what the operation leaves when nothing stops it
-// (config.xml's counters aside: a number handed out may stay used), with no
-// file of the program's own making left and every file a person keeps
-// there as it was.
+// operation (a form's save, a deletion, the main window's disease link) runs
+// in a child process of this binary that kills itself just before its Nth
+// such call, for every N; the record is then opened as at start-up, and the
+// data root must hold exactly what it held before the operation or exactly
+// what the operation leaves when nothing stops it (config.xml's counters
+// aside: a number handed out may stay used), with no file of the program's
+// own making left and every file a person keeps there as it was.
 
 #include "fileutil.h"
 #include "killpoint.h"
@@ -16,7 +16,10 @@
 
 #include "../appointments/appointmentkit.h"
 
+#include "configdialog.h"
+#include "mainwidget.h"
 #include "newuserdialog.h"
+#include "passman.h"
 #include "records/appointmentmap.h"
 #include "records/config.h"
 #include "records/filebatch.h"
@@ -57,6 +60,11 @@ namespace
 
 const char kChild[] = "--killed-save";
 const char kNewUser[] = "new user";
+const char kLinkDisease[] = "symptom linked to a disease from its hit";
+const char kPassword[] = "alice's password";
+// What the main window keeps in the data root while it runs: a program
+// killed leaves it, and the next start takes it over.
+const char kRootLock[] = ".lock";
 
 const QDate kFirstVisit(2024, 7, 15);
 const QDate kSecondVisit(2024, 8, 20);
@@ -320,6 +328,30 @@ QMap<QString, Operation> operations()
         delete form;
         return closed;
     });
+    // The main window on alice's record, the link-disease dialog choosing
+    // the first disease of "disease.xml", heart_attack, for the headache.
+    all.insert(QString::fromLatin1(kLinkDisease), [](const Record& r) {
+        std::unique_ptr<MainWidget> window;
+        {
+            ModalScript start;
+            start.chooseAndLogIn(QStringLiteral("alice"), QString::fromLatin1(kPassword));
+            window = std::make_unique<MainWidget>();
+            if (!start.done() || !start.unexpected.isEmpty())
+                return false;
+        }
+        ModalScript script;
+        script.then([](QWidget* dialog) {
+            auto* list = dialog->findChild<QListWidget*>();
+            if (!list || list->count() == 0 || list->item(0)->text() != QLatin1String("heart_attack"))
+                return;
+            list->setCurrentRow(0);
+            ModalScript::clickButton(QStringLiteral("Choose"))(dialog);
+        });
+        window->showLinkDisease(r.headacheEntry());
+        // Any message box would tell of a link that was not made.
+        return script.done() && script.unexpected.isEmpty() &&
+               script.seen == QStringList{QStringLiteral("LinkDiseaseDialog | ")};
+    });
     // Not a save of several files in one batch: used only for what it leaves
     // in the data root.
     all.insert(QString::fromLatin1(kNewUser), [](const Record& r) {
@@ -492,6 +524,17 @@ int killAtEveryCall(const QString& home, const QString& operation, const Check& 
         makeRecord(Record(slot.root));
         if (QTest::currentTestFailed() || !QDir().mkpath(slot.settings()))
             return 0;
+        // For the main window: the home names the data root, and alice has
+        // a password to log in with.
+        PassMan passwords(slot.settings() + QStringLiteral(".nurvopass"));
+        passwords.load();
+        passwords.addUser(QStringLiteral("alice"), QString::fromLatin1(kPassword));
+        if (!TestFiles::write(slot.home + QStringLiteral("/.dedozur-config"),
+                              ConfigDialog::encodeRootPath(slot.root)) ||
+            !passwords.save()) {
+            *failures << QStringLiteral("the home for the main window could not be made");
+            return 0;
+        }
         slot.start = TestFiles::tree(slot.root);
         slot.startSettings = TestFiles::tree(slot.settings());
         slot.before = comparable(slot.root);
@@ -587,6 +630,11 @@ void TestKilledSaves::killedAtEveryCall_data()
     // leaves there in the end; empty for none.
     QTest::addColumn<QString>("gone");
     QTest::addColumn<QString>("made");
+    // Files that the operation must change, when naming them says more than
+    // that the data root changed.
+    QTest::addColumn<QStringList>("changed");
+    const QMap<QString, QStringList> changes = {
+        {QString::fromLatin1(kLinkDisease), {QStringLiteral("alice/disease.xml"), QStringLiteral("alice/index")}}};
     const QMap<QString, QPair<QString, QString>> effects = {
         {QStringLiteral("investigation with its report picture deleted"),
          {QStringLiteral("alice/1700000000000.jpg"), QString()}},
@@ -594,7 +642,8 @@ void TestKilledSaves::killedAtEveryCall_data()
          {QStringLiteral("alice/1700000000000.jpg"), QString::fromLatin1(kTaken)}}};
     for (const QString& name : operations().keys()) {
         if (name != QLatin1String(kNewUser))
-            QTest::newRow(qPrintable(name)) << name << effects.value(name).first << effects.value(name).second;
+            QTest::newRow(qPrintable(name))
+                << name << effects.value(name).first << effects.value(name).second << changes.value(name);
     }
 }
 
@@ -603,13 +652,14 @@ void TestKilledSaves::killedAtEveryCall()
     QFETCH(QString, operation);
     QFETCH(QString, gone);
     QFETCH(QString, made);
+    QFETCH(QStringList, changed);
     TestHome home;
     QVERIFY(home.isValid());
     QStringList failures;
     std::vector<Slot> homes;
     const int points = killAtEveryCall(
         QFileInfo(home.home()).canonicalFilePath(), operation,
-        [](const Slot& slot, const QMap<QString, QByteArray>& found) {
+        [operation](const Slot& slot, const QMap<QString, QByteArray>& found) {
             // A save killed before its record was written leaves a copy
             // beside each file it had begun, and the opening of the user
             // folder cannot know of a folder outside it: there the copy
@@ -618,6 +668,8 @@ void TestKilledSaves::killedAtEveryCall()
                 QStringLiteral("^kept/\\.app9\\.xml\\.dovid-save-[0-9a-f]{8}$"));
             QMap<QString, QByteArray> now = found;
             now.removeIf([](const auto& file) { return outsideCopy.match(file.key()).hasMatch(); });
+            if (operation == QLatin1String(kLinkDisease))
+                now.remove(QString::fromLatin1(kRootLock));
             if (now == slot.before || now == slot.after)
                 return QString();
             // A picture the camera wrote before the save began is the
@@ -637,6 +689,11 @@ void TestKilledSaves::killedAtEveryCall()
         QVERIFY(homes.front().before.contains(gone) && !homes.front().after.contains(gone));
     if (!made.isEmpty())
         QCOMPARE(homes.front().after.value(made), PictureTaking::jpeg());
+    for (const QString& file : changed) {
+        QVERIFY2(homes.front().before.contains(file) && homes.front().after.contains(file) &&
+                     homes.front().after.value(file) != homes.front().before.value(file),
+                 qPrintable(file));
+    }
     const QMap<QString, QByteArray> kept = personsFiles();
     for (auto it = kept.begin(); it != kept.end(); ++it)
         QCOMPARE(homes.front().after.value(it.key()), it.value());

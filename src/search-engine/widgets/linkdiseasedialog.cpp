@@ -65,28 +65,11 @@ void LinkDiseaseDialog::itemChosen()
     const QString name = current->text();
     if (!acceptable(name))
         return;
+    // The caller saves the link, "disease.xml" and the index together, once
+    // the dialog accepts: a save of the list alone here would leave it
+    // naming an item whose index entries do not carry the disease.
     *m_chosen = name;
-
-    XDisease* list = new XDisease(m_folder);
-    const XDisease::Result result = list->addFile(name, m_location);
-    list->deleteLater();
-
-    // The caller files the item under the name once the dialog accepts, so it
-    // accepts only when "disease.xml" holds the link too.
-    switch (result) {
-    case XDisease::Added:
-        accept();
-        return;
-    case XDisease::InvalidName:
-        refuseName(name);
-        return;
-    case XDisease::Unreadable:
-        refuse(tr("The disease list could not be read, so the item was not linked."));
-        return;
-    case XDisease::NotSaved:
-        refuse(tr("The disease list could not be saved, so the item was not linked."));
-        return;
-    }
+    accept();
 }
 
 bool LinkDiseaseDialog::acceptable(const QString& name)

@@ -9,18 +9,19 @@ class DialogRight;
 class QHBoxLayout;
 class QListWidget;
 
-// Links one item to a disease: lists the diseases of the user's
-// "disease.xml" and names typed with "New...", and on "Choose" files the
-// item under the current one, writes its name into the caller's string and
-// accepts. It deletes itself when it closes.
+// Chooses the disease to link one item to: lists the diseases of the user's
+// "disease.xml" and names typed with "New...", and on "Choose" writes the
+// current one's name into the caller's string and accepts; the caller then
+// saves the link. It deletes itself when it closes.
 class LinkDiseaseDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     // `folder` is the user folder path ending in "/"; `location` the item's
-    // file path. The string stays the caller's and receives the name as the
-    // list shows it: typed names with their blanks, stored ones with "_".
+    // file path, which the caller links. The string stays the caller's and
+    // receives the name as the list shows it: typed names with their
+    // blanks, stored ones with "_".
     LinkDiseaseDialog(const QString& folder, QString* chosen, const QString& location, QWidget* parent = nullptr);
 
 public slots:

@@ -73,10 +73,15 @@ void refuseAppointmentList(QWidget* form, const FileBatch* batch)
 
 QString unrestoredText(const QString& message, const FileBatch* batch)
 {
-    if (!batch || batch->unrestored().isEmpty())
+    return batch ? unrestoredText(message, batch->unrestored()) : message;
+}
+
+QString unrestoredText(const QString& message, const QList<QPair<QString, QString>>& unrestored)
+{
+    if (unrestored.isEmpty())
         return message;
     QStringList files;
-    for (const auto& file : batch->unrestored()) {
+    for (const auto& file : unrestored) {
         files.append(file.second.isEmpty()
                          ? file.first
                          : QCoreApplication::translate("ItemSave", "%1 (its old content is kept as %2)")

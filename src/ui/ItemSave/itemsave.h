@@ -46,6 +46,8 @@ void refuseCommit(QWidget* form, const FileBatch& batch, const QString& path);
 // `batch` could not put back as they were, with where each one's old
 // content is kept; `message` alone when there are none.
 QString unrestoredText(const QString& message, const FileBatch* batch);
+// The same for a batch already closed, from what its unrestored() gave.
+QString unrestoredText(const QString& message, const QList<QPair<QString, QString>>& unrestored);
 
 // Writes a new item of one kind and indexes it; true when the item was saved.
 // `fill` gets the new record to set its fields; `indexDate` and
