@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <memory>
@@ -111,8 +112,9 @@ void dropKept(const std::vector<OldFile>& old)
 
 } // namespace
 
-FileBatch::FileBatch(const QString& recordFolder)
-    : m_recordFolder(recordFolder.isEmpty() ? QString() : samePath(recordFolder)), m_outer(openBatch)
+FileBatch::FileBatch(const QString& recordFolder, const QStringList& sharedFiles)
+    : m_recordFolder(recordFolder.isEmpty() ? QString() : samePath(recordFolder)), m_sharedFiles(sharedFiles),
+      m_outer(openBatch)
 {
     openBatch = this;
 }
@@ -183,8 +185,26 @@ QString FileBatch::folder() const
     return m_changes.isEmpty() ? QString() : QFileInfo(samePath(m_changes.first().path)).absolutePath();
 }
 
-bool FileBatch::recover(const QString& folder, const QString& root)
+QString FileBatch::hiddenFolderPath(const QString& parent, const QString& name, HiddenFolder kind)
 {
+    const QString stem = QDir::cleanPath(parent) + QStringLiteral("/.") + name +
+                         (kind == HiddenFolder::New ? QStringLiteral(".dovid-new-") : QStringLiteral(".dovid-gone-"));
+    for (;;) {
+        const QString path =
+            stem + QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+        if (!BatchRecord::FileId::of(path).valid)
+            return path;
+    }
+}
+
+void FileBatch::moveFolder(const QString& from, const QString& to)
+{
+    m_moves.append({from, to});
+}
+
+bool FileBatch::recover(const QString& folder, const QString& root, const QStringList& sharedFiles)
+{
+    Q_UNUSED(sharedFiles)
     const QString userFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // Copies that a record names are no leftovers until it is carried out.
     if (!BatchRecord::carryOut(userFolder))

@@ -27,19 +27,34 @@ class FileBatch
 {
 public:
     // Opens the batch: saves go into it until it is destroyed. Its record
-    // goes into `recordFolder`, the user folder whose opening recovers it,
-    // wherever its files are (a link edited by hand may name one in another
-    // folder); empty: into the folder of its first file.
-    explicit FileBatch(const QString& recordFolder = QString());
+    // goes into `recordFolder`, the folder whose opening recovers it (a user
+    // folder, or the data root for a change of users), wherever its files
+    // are (a link edited by hand may name one in another user's folder);
+    // empty: into the folder of its first file. `sharedFiles` are files
+    // outside the data root that the batch may change too (the password
+    // file, which every data root of the home folder shares).
+    explicit FileBatch(const QString& recordFolder = QString(), const QStringList& sharedFiles = {});
     // Closes it; changes that were not committed are dropped.
     ~FileBatch();
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
 
-    // Opening a user's record: finishes a save of several files of `folder` that a killed process left part-way
-    // (or leaves the old files when it had not begun), then removes what killed saves left in `folder` and, for
-    // hidden copies only, in `root` (empty: none). False when a record was found but could not be carried out.
-    static bool recover(const QString& folder, const QString& root = QString());
+    // Opening a user's record, or the data root at start-up: finishes a save of several files of `folder` that
+    // a killed process left part-way (or leaves the old files when it had not begun), then removes what killed
+    // saves left in `folder` and, for hidden copies only, in `root` (empty: none). `sharedFiles` as for the
+    // constructor. False when a record was found but could not be carried out, or is none of the program's;
+    // nothing is then removed.
+    static bool recover(const QString& folder, const QString& root = QString(), const QStringList& sharedFiles = {});
+
+    // The hidden names under which a batch puts a folder of the record's
+    // folder: a new one, made whole there before the batch renames it into
+    // place, and one moved aside, removed once its batch is done.
+    enum class HiddenFolder { New, Gone };
+    // A free hidden name beside the folder `name` of `parent`: ".", the
+    // name, ".dovid-new-" or ".dovid-gone-", and eight hex digits. An
+    // opening of `parent` (recover()) removes a moved-aside folder that no
+    // record lists, and a new one that holds nothing but an index.
+    static QString hiddenFolderPath(const QString& parent, const QString& name, HiddenFolder kind);
 
     // The batch open now, or null.
     static FileBatch* current();
@@ -55,6 +70,12 @@ public:
     void write(const QString& path, const QByteArray& bytes);
     // `path` goes (a file that is not there stays away).
     void remove(const QString& path);
+    // The folder `from`, directly in the record's folder, gets the free name
+    // `to` beside it; one of the two is a hiddenFolderPath() of the other's
+    // name. A folder moved aside (HiddenFolder::Gone) is removed with all
+    // it holds once the batch is done; a kill before that leaves it to the
+    // next recover().
+    void moveFolder(const QString& from, const QString& to);
 
     // Puts every change in place; true when all are. When not, every file is
     // as it was, except those that unrestored() names.
@@ -77,7 +98,9 @@ private:
     QString folder() const;
 
     QString m_recordFolder;
+    QStringList m_sharedFiles;
     QList<Change> m_changes;
+    QList<QPair<QString, QString>> m_moves;
     FileBatch* m_outer;
     QString m_failed;
     QList<QPair<QString, QString>> m_unrestored;
