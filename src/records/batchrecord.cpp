@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -17,18 +19,26 @@ namespace
 {
 
 const char kRecordName[] = ".dovid-batch";
-const char kHeader[] = "dovid batch 1";
+const char kHeader[] = "dovid batch 2";
 const char kForward[] = "forward";
 const char kBack[] = "back";
 const char kEnd[] = "end ";
-// Each line: its kind, then the fields apart by blanks, percent-encoded.
+// Each line: its kind, then five fields apart by blanks, percent-encoded.
 const char kRename = 'W';
 const char kRemoval = 'D';
+const char kMove = 'M';
 const char kNone[] = "-";
+const char kUp[] = "../";
+
+// No batch of the program comes near these: a deletion changes the item,
+// the index and the items linked to it. Past them a record is not read, so
+// that a file put at its name cannot keep an opening busy for long.
+const qsizetype kMostLines = 10000;
+const qsizetype kMostBytes = 4 * 1024 * 1024;
 
 QByteArray encoded(const QString& text)
 {
-    return text.isEmpty() ? QByteArray(kNone) : QFile::encodeName(text).toPercentEncoding();
+    return text.isEmpty() ? QByteArray(kNone) : QFile::encodeName(text).toPercentEncoding("/");
 }
 
 QString decoded(const QByteArray& field)
@@ -36,34 +46,24 @@ QString decoded(const QByteArray& field)
     return field == kNone ? QString() : QFile::decodeName(QByteArray::fromPercentEncoding(field));
 }
 
-QByteArray idText(const BatchRecord::FileId& id)
+QByteArray sumField(const QByteArray& sum)
 {
-    if (!id.valid)
-        return kNone;
-    return QByteArray::number(qulonglong(id.device)) + ':' + QByteArray::number(qulonglong(id.inode));
+    return sum.isEmpty() ? QByteArray(kNone) : sum;
 }
 
-std::optional<BatchRecord::FileId> idFrom(const QByteArray& text)
+std::optional<QByteArray> sumFrom(const QByteArray& field)
 {
-    BatchRecord::FileId id;
-    if (text == kNone)
-        return id;
-    const QList<QByteArray> parts = text.split(':');
-    bool deviceOk = false;
-    bool inodeOk = false;
-    if (parts.size() != 2)
+    if (field == kNone)
+        return QByteArray();
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!hex.match(QString::fromLatin1(field)).hasMatch())
         return std::nullopt;
-    id.device = dev_t(parts.at(0).toULongLong(&deviceOk));
-    id.inode = ino_t(parts.at(1).toULongLong(&inodeOk));
-    id.valid = deviceOk && inodeOk;
-    if (!id.valid)
-        return std::nullopt;
-    return id;
+    return field;
 }
 
-QByteArray checksum(const QByteArray& body)
+QByteArray native(const QString& path)
 {
-    return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
+    return QFile::encodeName(path);
 }
 
 QString nameOf(const QString& path)
@@ -81,23 +81,105 @@ QString besideTarget(const QString& target, const QString& name)
     return name.isEmpty() ? QString() : folderOf(target) + QLatin1Char('/') + name;
 }
 
-// A line may only name a target by its whole path, its new file as a copy
-// of exactly that target beside it, and the old file's second name as one
-// that a batch gives it.
-bool isSound(const BatchRecord::Line& line)
+// The forms of a folder's path that a file in it may be named by: as it
+// was given, and with its links followed.
+QStringList formsOf(const QString& folder)
 {
-    if (line.target.isEmpty() || !QDir::isAbsolutePath(line.target) || QDir::cleanPath(line.target) != line.target ||
-        nameOf(line.target).isEmpty())
-        return false;
-    if (line.removed != line.copy.isEmpty() || line.removed == line.copyId.valid)
-        return false;
-    if (!line.removed &&
-        (folderOf(line.copy) != folderOf(line.target) || !isSaveCopyOf(nameOf(line.copy), nameOf(line.target))))
-        return false;
-    if (!line.kept.isEmpty() &&
-        (folderOf(line.kept) != folderOf(line.target) || !BatchRecord::isKeptName(nameOf(line.kept), line.target)))
-        return false;
-    return line.kept.isEmpty() == !line.old.valid;
+    QStringList forms{QDir::cleanPath(folder)};
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical != forms.first())
+        forms.append(canonical);
+    return forms;
+}
+
+bool isItemFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(app|sym|all|dru|inv|sur|vac|fam)[0-9]+\\.xml$"));
+    return pattern.match(name).hasMatch();
+}
+
+// The files the program writes in a user folder, and "config.xml" in the
+// data root.
+bool isOwnFileName(const QString& name)
+{
+    static const QRegularExpression picture(QStringLiteral("^[0-9]+\\.jpg$"));
+    return isItemFileName(name) || picture.match(name).hasMatch() || name == QLatin1String("index") ||
+           name == QLatin1String("disease.xml") || name == QLatin1String("appoint_list") ||
+           name == QLatin1String("config.xml");
+}
+
+// A folder of the data root as a user or a person names it: no hidden name,
+// no way out of the root.
+bool isPlainFolderName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'));
+}
+
+// Whether `hidden` is one of the names that FileBatch::hiddenFolderPath()
+// gives the folder `name`.
+bool isHiddenFolderOf(const QString& hidden, const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.dovid-(new|gone)-[0-9a-f]{8}$"));
+    const QRegularExpressionMatch match = pattern.match(hidden);
+    return match.hasMatch() && match.captured(1) == name && isPlainFolderName(name);
+}
+
+bool isGoneFolderName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.dovid-gone-[0-9a-f]{8}$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool isShared(const QString& path, const QStringList& sharedFiles)
+{
+    for (const QString& shared : sharedFiles) {
+        if (QDir::isAbsolutePath(shared) && (QDir::cleanPath(shared) == path || formsOf(shared).contains(path)))
+            return true;
+    }
+    return false;
+}
+
+// How a record in `folder` names the file `target`: its name for a file of
+// the folder, "../" and the folder and name for an item file of another
+// folder of the data root, the whole path for a shared file; nothing for a
+// file that no record may name.
+std::optional<QByteArray> targetText(const QString& folder, const QString& target, const QStringList& sharedFiles)
+{
+    if (!QDir::isAbsolutePath(target) || QDir::cleanPath(target) != target)
+        return std::nullopt;
+    const QString name = nameOf(target);
+    const QStringList own = formsOf(folder);
+    const QStringList in = formsOf(folderOf(target));
+    for (const QString& form : in) {
+        if (own.contains(form))
+            return isOwnFileName(name) ? std::optional<QByteArray>(encoded(name)) : std::nullopt;
+    }
+    QStringList roots;
+    for (const QString& form : own)
+        roots.append(folderOf(form));
+    for (const QString& form : in) {
+        const QString other = nameOf(form);
+        if (roots.contains(folderOf(form)) && isPlainFolderName(other) && isItemFileName(name))
+            return QByteArray(kUp) + encoded(other) + '/' + encoded(name);
+    }
+    if (isShared(target, sharedFiles))
+        return encoded(target);
+    return std::nullopt;
+}
+
+QString targetFrom(const QString& folder, const QByteArray& text)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (text.startsWith('/'))
+        return QDir::cleanPath(decoded(text));
+    if (text.startsWith(kUp))
+        return QDir::cleanPath(folderOf(clean) + QLatin1Char('/') + decoded(text.mid(qstrlen(kUp))));
+    return clean + QLatin1Char('/') + decoded(text);
+}
+
+bool isSum(const QByteArray& sum)
+{
+    return sumFrom(sum).has_value() && !sum.isEmpty();
 }
 
 struct Record {
@@ -105,8 +187,40 @@ struct Record {
     QList<BatchRecord::Line> lines;
 };
 
-std::optional<Record> parse(const QByteArray& bytes)
+QByteArray checksum(const QByteArray& body)
 {
+    return BatchRecord::sum(body);
+}
+
+std::optional<QByteArray> compose(const QString& folder, BatchRecord::Direction direction,
+                                  const QList<BatchRecord::Line>& lines, const QStringList& sharedFiles)
+{
+    if (lines.size() > kMostLines)
+        return std::nullopt;
+    QByteArray body = QByteArray(kHeader) + '\n';
+    body += QByteArray(direction == BatchRecord::Direction::Back ? kBack : kForward) + '\n';
+    for (const BatchRecord::Line& line : lines) {
+        if (!BatchRecord::mayHold(folder, line, sharedFiles))
+            return std::nullopt;
+        if (line.kind == BatchRecord::Kind::Move) {
+            body += QByteArray(1, kMove) + ' ' + encoded(nameOf(line.target)) + ' ' + encoded(nameOf(line.copy)) +
+                    " - - -\n";
+            continue;
+        }
+        body += line.kind == BatchRecord::Kind::Removal ? kRemoval : kRename;
+        body += ' ' + *targetText(folder, line.target, sharedFiles) + ' ' + encoded(nameOf(line.copy)) + ' ' +
+                sumField(line.copySum) + ' ' + encoded(nameOf(line.kept)) + ' ' + sumField(line.oldSum) + '\n';
+    }
+    body += kEnd + checksum(body) + '\n';
+    if (body.size() > kMostBytes)
+        return std::nullopt;
+    return body;
+}
+
+std::optional<Record> parse(const QString& folder, const QByteArray& bytes, const QStringList& sharedFiles)
+{
+    if (bytes.size() > kMostBytes)
+        return std::nullopt;
     const qsizetype endAt = bytes.lastIndexOf(QByteArray("\n") + kEnd);
     if (endAt < 0 || !bytes.endsWith('\n'))
         return std::nullopt;
@@ -116,7 +230,7 @@ std::optional<Record> parse(const QByteArray& bytes)
         return std::nullopt;
     QList<QByteArray> rows = body.split('\n');
     rows.removeLast();
-    if (rows.size() < 2 || rows.at(0) != kHeader)
+    if (rows.size() < 2 || rows.size() > kMostLines + 2 || rows.at(0) != kHeader)
         return std::nullopt;
     Record record;
     if (rows.at(1) == kBack)
@@ -125,46 +239,38 @@ std::optional<Record> parse(const QByteArray& bytes)
         return std::nullopt;
     for (qsizetype i = 2; i < rows.size(); ++i) {
         const QList<QByteArray> fields = rows.at(i).split(' ');
-        if (fields.size() != 6 || (fields.at(0) != QByteArray(1, kRename) && fields.at(0) != QByteArray(1, kRemoval)))
+        if (fields.size() != 6 || fields.at(0).size() != 1)
             return std::nullopt;
         BatchRecord::Line line;
-        line.removed = fields.at(0) == QByteArray(1, kRemoval);
-        line.target = decoded(fields.at(1));
-        line.copy = besideTarget(line.target, decoded(fields.at(2)));
-        line.kept = besideTarget(line.target, decoded(fields.at(4)));
-        const auto copyId = idFrom(fields.at(3));
-        const auto old = idFrom(fields.at(5));
-        if (!copyId || !old)
+        const char kind = fields.at(0).at(0);
+        if (kind == kMove) {
+            line.kind = BatchRecord::Kind::Move;
+            if (fields.at(1).contains('/') || fields.at(2).contains('/') || fields.at(3) != kNone ||
+                fields.at(4) != kNone || fields.at(5) != kNone)
+                return std::nullopt;
+            line.target = targetFrom(folder, fields.at(1));
+            line.copy = targetFrom(folder, fields.at(2));
+        } else if (kind == kRename || kind == kRemoval) {
+            line.kind = kind == kRename ? BatchRecord::Kind::Rename : BatchRecord::Kind::Removal;
+            if (fields.at(2).contains('/') || fields.at(4).contains('/'))
+                return std::nullopt;
+            line.target = targetFrom(folder, fields.at(1));
+            line.copy = besideTarget(line.target, decoded(fields.at(2)));
+            line.kept = besideTarget(line.target, decoded(fields.at(4)));
+            const auto copySum = sumFrom(fields.at(3));
+            const auto oldSum = sumFrom(fields.at(5));
+            if (!copySum || !oldSum)
+                return std::nullopt;
+            line.copySum = *copySum;
+            line.oldSum = *oldSum;
+        } else {
             return std::nullopt;
-        line.copyId = *copyId;
-        line.old = *old;
-        if (!isSound(line))
+        }
+        if (!BatchRecord::mayHold(folder, line, sharedFiles))
             return std::nullopt;
         record.lines.append(line);
     }
     return record;
-}
-
-QByteArray compose(BatchRecord::Direction direction, const QList<BatchRecord::Line>& lines)
-{
-    QByteArray body = QByteArray(kHeader) + '\n';
-    body += QByteArray(direction == BatchRecord::Direction::Back ? kBack : kForward) + '\n';
-    for (const BatchRecord::Line& line : lines) {
-        body += line.removed ? kRemoval : kRename;
-        body += ' ' + encoded(line.target) + ' ' + encoded(nameOf(line.copy)) + ' ' + idText(line.copyId) + ' ' +
-                encoded(nameOf(line.kept)) + ' ' + idText(line.old) + '\n';
-    }
-    return body + kEnd + checksum(body) + '\n';
-}
-
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-bool isThe(const QString& path, const BatchRecord::FileId& id)
-{
-    return id.valid && BatchRecord::FileId::of(path) == id;
 }
 
 bool gone(const QString& path)
@@ -173,9 +279,27 @@ bool gone(const QString& path)
     return ::lstat(native(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
+bool there(const QString& path)
+{
+    struct stat info;
+    return ::lstat(native(path).constData(), &info) == 0;
+}
+
+bool holds(const QString& path, const QByteArray& sum)
+{
+    return !sum.isEmpty() && !path.isEmpty() && BatchRecord::sumOf(path) == sum;
+}
+
 bool renamed(const QString& from, const QString& to)
 {
     return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+// A folder never goes over an entry: a folder that a person made at its
+// name since stays, with what it holds.
+bool movedFolder(const QString& from, const QString& to)
+{
+    return ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0;
 }
 
 bool removed(const QString& path)
@@ -183,78 +307,127 @@ bool removed(const QString& path)
     return ::unlink(native(path).constData()) == 0 || errno == ENOENT;
 }
 
-void syncFolders(const QList<BatchRecord::Line>& lines)
+// Where a file of the record stands now, told by its content.
+struct State {
+    bool targetGone = false;
+    bool newAt = false;
+    bool oldAt = false;
+    bool foreign = false;
+    bool copyThere = false;
+    bool keptThere = false;
+};
+
+State stateOf(const BatchRecord::Line& line)
 {
-    QStringList targets;
+    State state;
+    state.targetGone = gone(line.target);
+    const QByteArray now = state.targetGone ? QByteArray() : BatchRecord::sumOf(line.target);
+    state.newAt = !now.isEmpty() && now == line.copySum;
+    state.oldAt = !now.isEmpty() && now == line.oldSum;
+    state.foreign = !state.targetGone && !state.newAt && !state.oldAt;
+    state.copyThere = line.kind == BatchRecord::Kind::Rename && holds(line.copy, line.copySum);
+    state.keptThere = !line.kept.isEmpty() && holds(line.kept, line.oldSum);
+    return state;
+}
+
+// Whether the batch's way forward is made for this line, or can be. A file
+// that was put at a renamed target's name since is no file of the batch:
+// the rename cannot be made over it. A file put at a removed target's name
+// stays, and the removal counts as made.
+bool canGoForward(const BatchRecord::Line& line)
+{
+    if (line.kind == BatchRecord::Kind::Move)
+        return there(line.copy) != there(line.target);
+    if (line.kind == BatchRecord::Kind::Removal)
+        return true;
+    const State state = stateOf(line);
+    return state.newAt || (state.copyThere && (state.targetGone || state.oldAt));
+}
+
+bool goForward(const BatchRecord::Line& line)
+{
+    if (line.kind == BatchRecord::Kind::Move)
+        return !there(line.copy) || movedFolder(line.copy, line.target);
+    const State state = stateOf(line);
+    if (line.kind == BatchRecord::Kind::Removal)
+        return !state.oldAt || removed(line.target);
+    return state.newAt || renamed(line.copy, line.target);
+}
+
+// Whether the old file can be had back for this line, or is back: from its
+// second name, or at its place already. A file that was put at the
+// target's name since stays. Without the old content anywhere the way back
+// is lost.
+bool canGoBack(const BatchRecord::Line& line)
+{
+    if (line.kind == BatchRecord::Kind::Move)
+        return there(line.copy) != there(line.target);
+    if (line.oldSum.isEmpty())
+        return true;
+    const State state = stateOf(line);
+    if (state.oldAt || state.foreign)
+        return true;
+    if (line.kind == BatchRecord::Kind::Removal)
+        return state.keptThere && state.targetGone;
+    return state.keptThere && (state.targetGone || state.newAt);
+}
+
+bool goBack(const BatchRecord::Line& line)
+{
+    if (line.kind == BatchRecord::Kind::Move)
+        return !there(line.target) || movedFolder(line.target, line.copy);
+    const State state = stateOf(line);
+    if (line.oldSum.isEmpty()) {
+        if (state.newAt && !removed(line.target))
+            return false;
+    } else if (!state.oldAt && !state.foreign && !renamed(line.kept, line.target)) {
+        return false;
+    }
+    return !state.copyThere || removed(line.copy);
+}
+
+void syncFolders(const QString& folder, const QList<BatchRecord::Line>& lines)
+{
+    QStringList files{BatchRecord::pathIn(folder)};
     for (const BatchRecord::Line& line : lines)
-        targets.append(line.target);
-    syncFoldersOf(targets);
+        files.append(line.target);
+    syncFoldersOf(files);
 }
 
-// Every rename and removal of the record made; each step that is made
-// already (its copy gone, its target gone) is passed over.
-bool goForward(const QList<BatchRecord::Line>& lines)
+// A folder moved aside goes with all it holds; a link that stood for it
+// goes alone, leaving what it leads to.
+void removeMovedAside(const QString& path)
 {
-    for (const BatchRecord::Line& line : lines) {
-        if (!line.removed && isThe(line.copy, line.copyId) && !renamed(line.copy, line.target))
-            return false;
-        if (line.removed && isThe(line.target, line.old) && !removed(line.target))
-            return false;
-    }
-    return true;
+    struct stat info;
+    if (::lstat(native(path).constData(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode))
+        QDir(path).removeRecursively();
+    else
+        removed(path);
 }
 
-// Whether every rename of the record is made already or can still be made. A
-// batch whose rename failed has removed that copy by the time it turns its
-// record round; killed between the two, it leaves a forward record that only
-// the way back can carry out whole. A rename can be made only onto the old
-// file or onto no file: one that was put at the target's name since is no
-// file of the batch, and stays.
-bool canGoForward(const QList<BatchRecord::Line>& lines)
+// The record's bytes, at most one more than a record may have; nothing when
+// it cannot be read, or is no plain file now.
+std::optional<QByteArray> readRecord(const QString& path)
 {
-    for (const BatchRecord::Line& line : lines) {
-        if (line.removed || isThe(line.target, line.copyId))
-            continue;
-        if (!isThe(line.copy, line.copyId) || !(gone(line.target) || isThe(line.target, line.old)))
-            return false;
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info;
+    QFile file;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
     }
-    return true;
-}
-
-// Every old file in its place again, and every new one gone.
-bool goBack(const QList<BatchRecord::Line>& lines)
-{
-    for (const BatchRecord::Line& line : lines) {
-        if (isThe(line.kept, line.old)) {
-            // A rename onto another name of the same file would leave both.
-            if (isThe(line.target, line.old)) {
-                if (!removed(line.kept))
-                    return false;
-            } else if ((gone(line.target) || isThe(line.target, line.copyId)) && !renamed(line.kept, line.target)) {
-                return false;
-            }
-        } else if (!line.old.valid && isThe(line.target, line.copyId) && !removed(line.target)) {
-            return false;
-        }
-        if (isThe(line.copy, line.copyId) && !removed(line.copy))
-            return false;
-    }
-    return true;
+    const QByteArray bytes = file.read(kMostBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
-
-BatchRecord::FileId BatchRecord::FileId::of(const QString& path)
-{
-    FileId id;
-    struct stat info;
-    if (::lstat(native(path).constData(), &info) == 0) {
-        id.valid = true;
-        id.device = info.st_dev;
-        id.inode = info.st_ino;
-    }
-    return id;
-}
 
 QString BatchRecord::pathIn(const QString& folder)
 {
@@ -274,47 +447,132 @@ bool BatchRecord::isKeptName(const QString& name, const QString& target)
     return ok && n > 0 && number == QString::number(n);
 }
 
-bool BatchRecord::write(const QString& folder, Direction direction, const QList<Line>& lines)
+QByteArray BatchRecord::sum(const QByteArray& bytes)
 {
-    return saveWholeFile(pathIn(folder), compose(direction, lines));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-bool BatchRecord::carryOut(const QString& folder)
+QByteArray BatchRecord::sumOf(const QString& path)
+{
+    // A link is told by what it names, marked so that no file's bytes give
+    // the same sum by chance.
+    struct stat link;
+    if (::lstat(native(path).constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        QByteArray target(qsizetype(link.st_size) + 1, '\0');
+        const ssize_t size = ::readlink(native(path).constData(), target.data(), size_t(target.size()));
+        if (size < 0 || size >= target.size())
+            return {};
+        target.truncate(size);
+        return sum(QByteArray("symbolic link\0", 14) + target);
+    }
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info;
+    QFile file;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return {};
+    return hash.result().toHex();
+}
+
+bool BatchRecord::mayHold(const QString& folder, const Line& line, const QStringList& sharedFiles)
+{
+    if (line.kind == Kind::Move) {
+        // Both names directly in the record's folder, one of them the
+        // batch's hidden name for the other.
+        const QStringList own = formsOf(folder);
+        if (!own.contains(folderOf(line.target)) || !own.contains(folderOf(line.copy)))
+            return false;
+        const QString to = nameOf(line.target);
+        const QString from = nameOf(line.copy);
+        return line.kept.isEmpty() && line.copySum.isEmpty() && line.oldSum.isEmpty() &&
+               (isHiddenFolderOf(to, from) || isHiddenFolderOf(from, to));
+    }
+    if (!targetText(folder, line.target, sharedFiles))
+        return false;
+    if (!line.copySum.isEmpty() && !isSum(line.copySum))
+        return false;
+    if (!line.oldSum.isEmpty() && !isSum(line.oldSum))
+        return false;
+    if (line.kind == Kind::Removal) {
+        if (!line.copy.isEmpty() || !line.copySum.isEmpty())
+            return false;
+    } else if (line.copySum.isEmpty() || folderOf(line.copy) != folderOf(line.target) ||
+               !isSaveCopyOf(nameOf(line.copy), nameOf(line.target))) {
+        return false;
+    }
+    if (!line.kept.isEmpty() &&
+        (folderOf(line.kept) != folderOf(line.target) || !isKeptName(nameOf(line.kept), line.target)))
+        return false;
+    return line.kept.isEmpty() == line.oldSum.isEmpty();
+}
+
+bool BatchRecord::write(const QString& folder, Direction direction, const QList<Line>& lines,
+                        const QStringList& sharedFiles)
+{
+    const std::optional<QByteArray> bytes = compose(folder, direction, lines, sharedFiles);
+    if (!bytes)
+        return false;
+    // A save follows a link at its name; the record never does.
+    struct stat info;
+    const QString path = pathIn(folder);
+    if (::lstat(native(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return false;
+    return saveWholeFile(path, *bytes);
+}
+
+BatchRecord::Outcome BatchRecord::carryOut(const QString& folder, const QStringList& sharedFiles)
 {
     const QString path = pathIn(folder);
     struct stat info;
     if (::lstat(native(path).constData(), &info) != 0)
-        return errno == ENOENT;
-    // Only a file of the program's own making is read as a record.
+        return errno == ENOENT ? Outcome::Done : Outcome::NotNow;
+    // A folder, a link or a fifo at the name is none that a batch wrote,
+    // nor one it could write: it is no save that was cut off.
     if (!S_ISREG(info.st_mode))
-        return false;
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    QFile file;
-    QByteArray bytes;
-    const bool read = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (read)
-        bytes = file.readAll();
-    else
-        ::close(fd);
-    if (!read || file.error() != QFileDevice::NoError)
-        return false;
-    const std::optional<Record> record = parse(bytes);
-    if (record) {
-        const bool forward = record->direction == Direction::Forward && canGoForward(record->lines);
-        const bool done = forward ? goForward(record->lines) : goBack(record->lines);
-        if (!done)
-            return false;
-        syncFolders(record->lines);
+        return Outcome::Done;
+    const std::optional<QByteArray> bytes = readRecord(path);
+    if (!bytes)
+        return Outcome::NotNow;
+    const std::optional<Record> record = parse(folder, *bytes, sharedFiles);
+    if (!record)
+        return Outcome::Foreign;
+
+    bool forward = record->direction == Direction::Forward;
+    for (const Line& line : record->lines)
+        forward = forward && canGoForward(line);
+    if (!forward) {
         for (const Line& line : record->lines) {
-            if (isThe(line.kept, line.old))
-                removed(line.kept);
+            if (!canGoBack(line))
+                return Outcome::NotNow;
         }
-        syncFolders(record->lines);
     }
+    for (const Line& line : record->lines) {
+        if (!(forward ? goForward(line) : goBack(line)))
+            return Outcome::NotNow;
+    }
+    syncFolders(folder, record->lines);
+    for (const Line& line : record->lines) {
+        if (!line.kept.isEmpty() && holds(line.kept, line.oldSum))
+            removed(line.kept);
+        if (line.kind == Kind::Rename && holds(line.copy, line.copySum))
+            removed(line.copy);
+    }
+    syncFolders(folder, record->lines);
     remove(folder);
-    return true;
+    if (forward) {
+        for (const Line& line : record->lines) {
+            if (line.kind == Kind::Move && isGoneFolderName(nameOf(line.target)))
+                removeMovedAside(line.target);
+        }
+    }
+    return Outcome::Done;
 }
 
 void BatchRecord::remove(const QString& folder)

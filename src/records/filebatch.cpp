@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +21,12 @@ namespace
 {
 
 FileBatch* openBatch = nullptr;
+
+bool exists(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
 
 QString samePath(const QString& path)
 {
@@ -63,7 +73,7 @@ QString freeKeptName(const QString& path)
     for (int n = 0; n < 100; ++n) {
         const QString name =
             path + QStringLiteral(".dovid-old") + (n == 0 ? QString() : QLatin1Char('.') + QString::number(n));
-        if (!BatchRecord::FileId::of(name).valid)
+        if (!exists(name))
             return name;
     }
     return {};
@@ -108,6 +118,77 @@ void dropKept(const std::vector<OldFile>& old)
         if (!file.kept.isEmpty() && !file.stays)
             ::unlink(QFile::encodeName(file.kept).constData());
     }
+}
+
+// A folder never goes over an entry that is there.
+bool moveFolderNow(const QString& from, const QString& to)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                       RENAME_NOREPLACE) == 0;
+}
+
+const QString kHiddenFolder = QStringLiteral("^\\.(.+)\\.dovid-(new|gone)-[0-9a-f]{8}$");
+
+bool isGoneFolder(const QString& path)
+{
+    static const QRegularExpression pattern(kHiddenFolder);
+    const QRegularExpressionMatch match = pattern.match(QFileInfo(path).fileName());
+    return match.hasMatch() && match.captured(2) == QLatin1String("gone");
+}
+
+// A folder moved aside goes with all it holds; a link that stood for it
+// goes alone, leaving what it leads to.
+void removeFolderMovedAside(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode))
+        QDir(path).removeRecursively();
+    else
+        ::unlink(QFile::encodeName(path).constData());
+}
+
+// A new folder that a batch killed before its rename left: nothing but the
+// index that was written into it, and the copy of that index. A person's
+// file found in it keeps the folder.
+void removeUnusedNewFolder(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    const QDir folder(path);
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        const bool ours = entry == QLatin1String("index") || isSaveCopyOf(entry, QStringLiteral("index"));
+        if (!ours || !QFileInfo(folder.filePath(entry)).isFile() || QFileInfo(folder.filePath(entry)).isSymLink())
+            return;
+    }
+    for (const QString& entry : entries)
+        ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
+    ::rmdir(QFile::encodeName(path).constData());
+}
+
+// What changes of users that were killed left in `folder` once no record
+// lists it: the folders moved aside, and new ones never put in place.
+void removeLeftoverFolders(const QString& folder)
+{
+    static const QRegularExpression pattern(kHiddenFolder);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool changed = false;
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = pattern.match(entry);
+        if (!match.hasMatch())
+            continue;
+        const QString path = folder + QLatin1Char('/') + entry;
+        if (match.captured(2) == QLatin1String("gone"))
+            removeFolderMovedAside(path);
+        else
+            removeUnusedNewFolder(path);
+        changed = true;
+    }
+    if (changed)
+        syncFoldersOf({folder + QStringLiteral("/.")});
 }
 
 } // namespace
@@ -192,7 +273,7 @@ QString FileBatch::hiddenFolderPath(const QString& parent, const QString& name, 
     for (;;) {
         const QString path =
             stem + QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-        if (!BatchRecord::FileId::of(path).valid)
+        if (!exists(path))
             return path;
     }
 }
@@ -204,14 +285,14 @@ void FileBatch::moveFolder(const QString& from, const QString& to)
 
 bool FileBatch::recover(const QString& folder, const QString& root, const QStringList& sharedFiles)
 {
-    Q_UNUSED(sharedFiles)
-    const QString userFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString recordFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // Copies that a record names are no leftovers until it is carried out.
-    if (!BatchRecord::carryOut(userFolder))
+    if (BatchRecord::carryOut(recordFolder, sharedFiles) != BatchRecord::Outcome::Done)
         return false;
-    removeLeftoverCopies(userFolder);
+    removeLeftoverCopies(recordFolder);
     if (!root.isEmpty())
         removeLeftoverCopies(QDir::cleanPath(QFileInfo(root).absoluteFilePath()));
+    removeLeftoverFolders(recordFolder);
     return true;
 }
 
@@ -222,56 +303,74 @@ bool FileBatch::commit()
         openBatch = m_outer;
     m_failed.clear();
     m_unrestored.clear();
-    const qsizetype count = m_changes.size();
+    const qsizetype files = m_changes.size();
+    const qsizetype count = files + m_moves.size();
     if (count == 0)
         return true;
+    const auto pathOf = [this, files](qsizetype i) {
+        return i < files ? m_changes.at(i).path : m_moves.at(i - files).first;
+    };
     // A batch that a killed process left part-way is finished first: its
     // copies and second names are this one's to reuse only then.
     const QString recordFolder = folder();
-    if (!BatchRecord::carryOut(recordFolder)) {
-        m_failed = m_changes.first().path;
+    if (BatchRecord::carryOut(recordFolder, m_sharedFiles) != BatchRecord::Outcome::Done) {
+        m_failed = pathOf(0);
         return false;
     }
 
     QStringList targets;
-    std::vector<std::unique_ptr<SaveFile>> files(static_cast<size_t>(count));
+    std::vector<std::unique_ptr<SaveFile>> copies(static_cast<size_t>(files));
     QList<BatchRecord::Line> lines;
-    for (qsizetype i = 0; i < count; ++i) {
+    for (qsizetype i = 0; i < files; ++i) {
         const Change& change = m_changes.at(i);
-        targets.append(replacedPath(change.path, change.removed));
+        targets.append(QDir::cleanPath(replacedPath(change.path, change.removed)));
         BatchRecord::Line line;
-        line.removed = change.removed;
-        line.target = QDir::cleanPath(targets.back());
+        line.kind = change.removed ? BatchRecord::Kind::Removal : BatchRecord::Kind::Rename;
+        line.target = targets.back();
         if (!change.removed) {
-            files[size_t(i)] = std::make_unique<SaveFile>(change.path);
-            if (!writeBeside(*files[size_t(i)], change.bytes)) {
+            copies[size_t(i)] = std::make_unique<SaveFile>(change.path);
+            if (!writeBeside(*copies[size_t(i)], change.bytes)) {
                 m_failed = change.path;
                 return false;
             }
-            line.copy = files[size_t(i)]->copyPath();
-            line.copyId = BatchRecord::FileId::of(line.copy);
+            line.copy = copies[size_t(i)]->copyPath();
+            line.copySum = BatchRecord::sum(change.bytes);
         }
-        line.old = BatchRecord::FileId::of(line.target);
-        if (line.old.valid) {
+        if (exists(line.target)) {
+            // The record tells the old file by its content: one that cannot
+            // be read could not be told from another put at its name.
+            line.oldSum = BatchRecord::sumOf(line.target);
             line.kept = freeKeptName(line.target);
-            if (line.kept.isEmpty()) {
+            if (line.oldSum.isEmpty() || line.kept.isEmpty()) {
                 m_failed = change.path;
                 return false;
             }
         }
         lines.append(line);
     }
+    for (const auto& [from, to] : std::as_const(m_moves)) {
+        BatchRecord::Line line;
+        line.kind = BatchRecord::Kind::Move;
+        line.copy = samePath(from);
+        line.target = samePath(to);
+        targets.append(line.target);
+        if (!exists(line.copy) || exists(line.target)) {
+            m_failed = from;
+            return false;
+        }
+        lines.append(line);
+    }
 
     // From here on a kill leaves a record that the next opening carries out.
-    if (!BatchRecord::write(recordFolder, BatchRecord::Direction::Forward, lines)) {
-        m_failed = m_changes.first().path;
+    if (!BatchRecord::write(recordFolder, BatchRecord::Direction::Forward, lines, m_sharedFiles)) {
+        m_failed = pathOf(0);
         return false;
     }
-    std::vector<OldFile> old(static_cast<size_t>(count));
-    for (qsizetype i = 0; i < count; ++i) {
+    std::vector<OldFile> old(static_cast<size_t>(files));
+    for (qsizetype i = 0; i < files; ++i) {
         const BatchRecord::Line& line = lines.at(i);
-        if (line.old.valid && !keep(line.target, line.kept, old[size_t(i)])) {
-            m_failed = m_changes.at(i).path;
+        if (!line.oldSum.isEmpty() && !keep(line.target, line.kept, old[size_t(i)])) {
+            m_failed = pathOf(i);
             dropKept(old);
             BatchRecord::remove(recordFolder);
             return false;
@@ -281,27 +380,33 @@ bool FileBatch::commit()
     for (qsizetype i = 0; i < count; ++i) {
         const QString& path = targets.at(i);
         bool done = false;
-        if (!m_changes.at(i).removed) {
-            done = putInPlace(*files[size_t(i)]);
-        } else if (!old[size_t(i)].existed) {
+        if (i >= files)
+            done = moveFolderNow(lines.at(i).copy, path);
+        else if (!m_changes.at(i).removed)
+            done = putInPlace(*copies[size_t(i)]);
+        else if (!old[size_t(i)].existed)
             done = true;
-        } else {
+        else
             done = ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
-        }
         if (done)
             continue;
-        m_failed = m_changes.at(i).path;
+        m_failed = pathOf(i);
         // A kill while the old files go back must end in the old files too.
-        BatchRecord::write(recordFolder, BatchRecord::Direction::Back, lines);
+        BatchRecord::write(recordFolder, BatchRecord::Direction::Back, lines, m_sharedFiles);
         // The last replaced first.
         for (qsizetype j = i - 1; j >= 0; --j) {
+            if (j >= files) {
+                if (!moveFolderNow(targets.at(j), lines.at(j).copy))
+                    m_unrestored.prepend({pathOf(j), targets.at(j)});
+                continue;
+            }
             OldFile& file = old[size_t(j)];
             if (!putBack(targets.at(j), file)) {
                 file.stays = true;
                 m_unrestored.prepend({m_changes.at(j).path, file.kept});
             }
         }
-        files.clear();
+        copies.clear();
         dropKept(old);
         // Every rename and removal on the disk, in each folder the batch
         // changed, before its record goes: a power loss afterwards could
@@ -314,5 +419,9 @@ bool FileBatch::commit()
     // As above.
     syncFoldersOf(targets);
     BatchRecord::remove(recordFolder);
+    for (qsizetype i = files; i < count; ++i) {
+        if (isGoneFolder(targets.at(i)))
+            removeFolderMovedAside(targets.at(i));
+    }
     return true;
 }

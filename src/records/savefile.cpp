@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <dirent.h>
@@ -226,12 +227,12 @@ void SaveFile::cancel()
 
 void syncFoldersOf(const QStringList& files)
 {
-    QStringList synced;
+    QSet<QString> synced;
     for (const QString& file : files) {
         const QString folder = QFileInfo(file).absolutePath();
         if (synced.contains(folder))
             continue;
-        synced.append(folder);
+        synced.insert(folder);
         const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             continue;

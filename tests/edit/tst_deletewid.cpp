@@ -193,7 +193,7 @@ void TestDeleteWid::linkedItemLeavesItsAppointments()
     QFETCH(int, type);
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QString item = folder + "item.xml", other = folder + "other.xml", drug = folder + "dru9.xml";
+    const QString item = folder + "sym7.xml", other = folder + "sym8.xml", drug = folder + "dru9.xml";
     const QString app1 = folder + "app1.xml", app2 = folder + "app2.xml";
 
     // Each appointment links the item (symptoms and drugs twice in the first,
@@ -227,9 +227,9 @@ void TestDeleteWid::linkedItemLeavesItsAppointments()
     writeItem(folder, "app1.xml", appointmentXml("Dr Smith", linksTo({item, other}, true)));
     writeItem(folder, "app2.xml", appointmentXml("Dr Jones", linksTo({other, item}, false)));
     const QByteArray itemXml = linkedItemXml(type, {app1, app2});
-    writeItem(folder, "item.xml", itemXml);
+    writeItem(folder, "sym7.xml", itemXml);
     const QByteArray otherXml = linkedItemXml(type, {app1, app2});
-    writeItem(folder, "other.xml", otherXml);
+    writeItem(folder, "sym8.xml", otherXml);
     const IndexItem entry(entryDate, item, quint8(type), "");
     fileUnder(folder, entry, {"first", "second"});
 
@@ -265,7 +265,7 @@ void TestDeleteWid::unlinkedKindsLoseEntriesAndFile()
     QFETCH(QByteArray, xml);
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QString path = writeItem(folder, "item.xml", xml);
+    const QString path = writeItem(folder, "sym7.xml", xml);
     const QString app1 = folder + "app1.xml";
     // An appointment that names the item's path must not be rewritten: these
     // kinds are never linked.
@@ -275,7 +275,7 @@ void TestDeleteWid::unlinkedKindsLoseEntriesAndFile()
     writeItem(folder, "disease.xml", diseaseXml);
     const IndexItem entry(entryDate, path, quint8(type), "Flu");
     fileUnder(folder, entry, {"one", "two", "one"});
-    const QString other = folder + "other.xml";
+    const QString other = folder + "sym8.xml";
     fileUnder(folder, IndexItem(entryDate, other, quint8(type), "Flu"), {"one", "two"});
 
     DeleteWid deletion(folder.chopped(1), entry);
@@ -533,21 +533,21 @@ void TestDeleteWid::linkToAnotherKindLeavesItAlone()
     QFETCH(QByteArray, stranger);
     TestHome home;
     const QString folder = makeFolder(home.dataRoot());
-    const QString strangerPath = writeItem(folder, "other.xml", stranger);
-    const QString item = folder + "item.xml", app1 = folder + "app1.xml", sym1 = folder + "sym1.xml";
+    const QString strangerPath = writeItem(folder, "sym8.xml", stranger);
+    const QString item = folder + "sym7.xml", app1 = folder + "app1.xml", sym1 = folder + "sym1.xml";
     QByteArray remainder;
     QString changed;
     if (type == 0) {
         // An appointment whose symptom links name the stranger and sym1.
         Links links;
         links.symptoms = {symptomLink(strangerPath, "", 1), symptomLink(sym1, "", 2)};
-        writeItem(folder, "item.xml", appointmentXml("Dr Smith", links));
+        writeItem(folder, "sym7.xml", appointmentXml("Dr Smith", links));
         writeItem(folder, "sym1.xml", linkedItemXml(1, {item}));
         changed = sym1;
         remainder = linkedItemXml(1, {});
     } else {
         // An item whose back-links name the stranger and app1.
-        writeItem(folder, "item.xml", linkedItemXml(type, {strangerPath, app1}));
+        writeItem(folder, "sym7.xml", linkedItemXml(type, {strangerPath, app1}));
         Links links;
         if (type == 1)
             links.symptoms << symptomLink(item, "", 2);

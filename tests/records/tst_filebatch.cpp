@@ -258,7 +258,7 @@ private slots:
     void killedBatchIsFinishedOrUndone();
     void killedPutBackEndsInOldFiles();
     void leftoversSwept();
-    void cutRecordCountsAsNone();
+    void cutRecordIsKeptAndTold();
     void filesPutThereAfterKillStay();
     void failedRenameRemovesNewFile();
     void removalTakesTheLink();
@@ -357,9 +357,11 @@ void TestFileBatch::leftoversSwept()
     QVERIFY(!QFileInfo::exists(root + ".config.xml.dovid-save-00ff00ff"));
 }
 
-// A record cut off while it was written stands for a batch that never
-// began: the old files stay, and its copies and the record go.
-void TestFileBatch::cutRecordCountsAsNone()
+// A record is put in its place whole, after its bytes are on the disk: one
+// that is cut off, or whose bytes no longer give its checksum, is none that
+// the program wrote. Nothing of it is done, nothing is swept, and the
+// opening says so.
+void TestFileBatch::cutRecordIsKeptAndTold()
 {
     TestHome home;
     const QString folder = home.dataRoot() + "user/";
@@ -373,10 +375,16 @@ void TestFileBatch::cutRecordCountsAsNone()
     QVERIFY(at > 0);
     QVERIFY(runChild(kRunBatch, folder, at, &ended));
     QCOMPARE(TestFiles::read(folder + ".dovid-batch").size(), record.size());
-    for (const qsizetype cut : {record.size() - 1, record.size() / 2, qsizetype(1)}) {
-        QVERIFY(TestFiles::write(folder + ".dovid-batch", record.left(cut)));
-        QVERIFY(FileBatch::recover(folder, QString()));
-        QCOMPARE(TestFiles::tree(folder), before());
+    const QMap<QString, QByteArray> killed = TestFiles::tree(folder);
+    QByteArray changed = record;
+    changed[changed.indexOf("sym1.xml")] = 'S';
+    for (const QByteArray& bytes : {record.left(record.size() - 1), record.left(record.size() / 2), record.left(1),
+                                    changed}) {
+        QVERIFY(TestFiles::write(folder + ".dovid-batch", bytes));
+        QMap<QString, QByteArray> expected = killed;
+        expected.insert(".dovid-batch", bytes);
+        QVERIFY(!FileBatch::recover(folder, home.dataRoot()));
+        QCOMPARE(TestFiles::tree(folder), expected);
     }
 }
 
@@ -462,7 +470,7 @@ void TestFileBatch::removalSyncedBeforeRecordGoes_data()
 {
     QTest::addColumn<QString>("removedFolder");
     QTest::newRow("in the record's folder") << "user/";
-    QTest::newRow("in another folder") << "user/pictures/";
+    QTest::newRow("in another folder of the data root") << "bob/";
 }
 
 // A power loss that kept the record's removal but not an earlier removal of
