@@ -135,13 +135,24 @@ UserStore::Addition UserStore::addUser(const QString& typedName, const QString& 
     // A folder that was there already may hold an index of earlier items,
     // which stays as it is.
     const QString index = folder + QStringLiteral("/index");
+    bool madeIndex = false;
     if (!hidden.isEmpty()) {
         // Nothing but this program knows the hidden folder yet.
         if (!saveWholeFile(hidden + QStringLiteral("/index"), QByteArray()))
             return Addition::IndexNotMade;
     } else if (!anyEntryAt(index)) {
-        batch.write(index, QByteArray());
+        // A record of the data root names only the root's own files, so the
+        // index of a folder that is there already is made before the batch,
+        // and taken back when the batch does not go through. (A kill in
+        // between leaves the empty index in a folder that no user lists.)
+        if (!saveWholeFile(index, QByteArray()))
+            return Addition::IndexNotMade;
+        madeIndex = true;
     }
+    auto dropIndex = qScopeGuard([&] {
+        if (madeIndex)
+            QFile::remove(index);
+    });
 
     pass.addUser(name, password);
     if (!pass.save())
@@ -159,6 +170,7 @@ UserStore::Addition UserStore::addUser(const QString& typedName, const QString& 
         return Addition::FolderNotMade;
     }
     dropHidden.dismiss();
+    dropIndex.dismiss();
     return Addition::Added;
 }
 

@@ -141,7 +141,7 @@ QMap<QString, QByteArray> comparable(const QString& home)
         if (it.key() != QLatin1String(".lock"))
             all.insert(QStringLiteral("root/") + it.key(), it.value());
     }
-    static const QRegularExpression passwordCopy(QStringLiteral("^\\.nurvopass\\.dovid-save-[0-9a-f]{8}$"));
+    static const QRegularExpression passwordCopy(QStringLiteral("^\\.\\.nurvopass\\.dovid-save-[0-9a-f]{8}$"));
     const QMap<QString, QByteArray> settings = TestFiles::tree(home + QStringLiteral("/.config"));
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         if (it.key() != QLatin1String(".nurvopass.lock") && !passwordCopy.match(it.key()).hasMatch())

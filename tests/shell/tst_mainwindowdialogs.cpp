@@ -425,6 +425,7 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     }
 
     QStringList before;
+    QMap<QString, QByteArray> treeBefore;
     QByteArray configBefore;
     std::unique_ptr<NoReadBypass> modesHold;
     std::unique_ptr<FileSizeLimit> full;
@@ -438,7 +439,7 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
         else if (fault == "read-only root")
             QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         else if (fault == "read-only password folder")
-            QFile::setPermissions(home.path(".config"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(home.home() + "/.config", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         else if (fault == "password lock link") {
             TestFiles::write(notes, "mine");
             const QString lock = PassMan::defaultPath() + ".lock";
@@ -447,6 +448,7 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
         } else if (fault == "full config.xml")
             full = std::make_unique<FileSizeLimit>(16);
         before = ShellFixture::snapshot(home.home());
+        treeBefore = TestFiles::tree(home.home());
         configBefore = TestFiles::read(config);
         // As for any account but root, the modes hold.
         modesHold = std::make_unique<NoReadBypass>();
@@ -467,11 +469,22 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     QCOMPARE(script.seen.last(), "QMessageBox | My DOVID | " + message);
 
     // The folder, the entry and the password go together or not at all.
-    QCOMPARE(ShellFixture::snapshot(home.home()), before);
+    // Where the password file's lock was taken (which stamps the lock file)
+    // and a save began (which wrote its copies beside the files), only the
+    // times tell.
+    if (fault == "full config.xml" || fault == "read-only password folder" || fault == "stuck file") {
+        QMap<QString, QByteArray> now = TestFiles::tree(home.home());
+        now.remove(".config/.nurvopass.lock");
+        QMap<QString, QByteArray> then = treeBefore;
+        then.remove(".config/.nurvopass.lock");
+        QCOMPARE(now, then);
+    } else {
+        QCOMPARE(ShellFixture::snapshot(home.home()), before);
+    }
     QCOMPARE(TestFiles::read(config), configBefore);
     QCOMPARE(passwordsHolding(), (QStringList{"alice", "bob", "carol"}));
     QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- alice"));
-    for (const QString& folder : {root, home.path(".config")})
+    for (const QString& folder : {root, home.home() + "/.config"})
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
