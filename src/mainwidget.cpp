@@ -721,8 +721,7 @@ void MainWidget::performUserDel(QString user)
         moveToCurrentUser();
         return;
     }
-    QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."),
-                             QMessageBox::Ok);
+    QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."), QMessageBox::Ok);
 
     if (user != currentUser) {
         moveToCurrentUser();

@@ -490,11 +490,16 @@ void TestKilledUsers::killedAtEveryCall_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("made");
-    QTest::newRow(kFirstStart) << kFirstStart << "carol" << "cpw" << true;
-    QTest::newRow(kNewUser) << kNewUser << "bob" << "bpw" << true;
-    QTest::newRow(kDeleteOther) << kDeleteOther << "bob" << "bpw" << false;
-    QTest::newRow(kDeleteSelf) << kDeleteSelf << "alice" << "apw" << false;
-    QTest::newRow(kStartAfterKill) << kStartAfterKill << "bob" << "bpw" << false;
+    QTest::newRow(kFirstStart) << kFirstStart << "carol"
+                               << "cpw" << true;
+    QTest::newRow(kNewUser) << kNewUser << "bob"
+                            << "bpw" << true;
+    QTest::newRow(kDeleteOther) << kDeleteOther << "bob"
+                                << "bpw" << false;
+    QTest::newRow(kDeleteSelf) << kDeleteSelf << "alice"
+                               << "apw" << false;
+    QTest::newRow(kStartAfterKill) << kStartAfterKill << "bob"
+                                   << "bpw" << false;
 }
 
 void TestKilledUsers::killedAtEveryCall()

@@ -1,8 +1,8 @@
 // The making and deletion of users in the store: each one whole or not at
 // all, leaving nothing of its own making in the data root when refused.
 
-#include "noreadbypass.h"
 #include "fileutil.h"
+#include "noreadbypass.h"
 #include "testhome.h"
 
 #include "passman.h"
@@ -215,8 +215,8 @@ void TestUserStore::unremovableFolderKeepsTheUser()
         QVERIFY(modesHold.isValid());
         done = UserStore(root).removeUser("bob");
     }
-    QVERIFY(QFile::setPermissions(root + "bob/sub", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(root + "bob/sub",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QCOMPARE(done, UserStore::Deletion::FolderNotRemovable);
     QCOMPARE(everything(home), before);
     QVERIFY(opens("bob", "bpw"));
@@ -236,9 +236,9 @@ void TestUserStore::recoveryRemovesWhatKillsLeft()
     QVERIFY(TestFiles::write(root + ".dave.dovid-gone-mine/notes.txt", "mine"));
     QVERIFY(TestFiles::write(root + ".erin.dovid-new-01234567/notes.txt", "mine too"));
     QVERIFY(UserStore(root).recover());
-    QCOMPARE(TestFiles::tree(root).keys(), (QStringList{".dave.dovid-gone-mine/notes.txt",
-                                                         ".erin.dovid-new-01234567/notes.txt", "alice/index",
-                                                         "config.xml"}));
+    QCOMPARE(TestFiles::tree(root).keys(),
+             (QStringList{".dave.dovid-gone-mine/notes.txt", ".erin.dovid-new-01234567/notes.txt", "alice/index",
+                          "config.xml"}));
 }
 
 QTEST_GUILESS_MAIN(TestUserStore)
