@@ -41,6 +41,7 @@
 #include "records/investigation.h"
 #include "records/surgery.h"
 #include "records/symptom.h"
+#include "records/userstore.h"
 #include "records/vaccine.h"
 #include "records/xallergen.h"
 #include "records/xappointment.h"
@@ -218,6 +219,10 @@ MainWidget::MainWidget(QWidget* parent) : QWidget(parent)
                 "application could use the data root at the same time, and each would undo what the other saves. "
                 "Nothing was changed. The application will now close.")
                  .arg(lockPath, rootLock->reason()));
+
+    // A new user or a deletion that a killed program left part-way is
+    // finished, or taken back, before the users are read.
+    recoverUsers();
 
     // A "config.xml" that is there but cannot be opened takes the road of a
     // damaged one below: it still holds the users.
@@ -402,6 +407,26 @@ void MainWidget::refreshEngine()
 void MainWidget::moveToCurrentUser()
 {
     userDir->setPath(rootPath + currentUser);
+}
+
+void MainWidget::forgetCurrentUser()
+{
+    currentUser.clear();
+    hits->clear();
+    itemList = nullptr;
+    delete scrollArea->takeWidget();
+    setWindowTitle(QLatin1String(titlePrefix));
+}
+
+void MainWidget::recoverUsers()
+{
+    if (UserStore(rootPath).recover())
+        return;
+    QErrorMessage* message = new QErrorMessage(this);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->showMessage(tr("A save in the folder \"%1\" was cut off before it ended, and it could not be finished "
+                            "now. Its files stay as they are; the program tries again the next time it starts.")
+                             .arg(QDir::toNativeSeparators(rootPath)));
 }
 
 void MainWidget::catchuserevent(QString user)
@@ -630,6 +655,7 @@ void MainWidget::menutriggered(QAction* action)
         // The new user becomes current: the open windows must be free to go.
         if (!mayCloseUserWindows())
             return;
+        recoverUsers();
         const QString remembered = userDir->absolutePath();
         userDir->setPath(rootPath);
         if (!askNewUser())
@@ -655,6 +681,7 @@ void MainWidget::menutriggered(QAction* action)
     } else if (text == QLatin1String("About")) {
         runAboutDialog();
     } else if (text == QLatin1String("Delete User")) {
+        recoverUsers();
         userDir->setPath(rootPath);
         QString picked;
         if (askUserList(&picked))
@@ -682,91 +709,57 @@ void MainWidget::performUserDel(QString user)
     }
 
     const QString configPath = QDir::toNativeSeparators(rootPath + QStringLiteral("config.xml"));
-    const auto refuse = [this](const QString& why) {
-        QMessageBox::warning(this, QStringLiteral("My DOVID"), why, QMessageBox::Ok);
-        moveToCurrentUser();
-    };
-    // Nothing goes unless the user's entry can go too: a user whose folder
-    // went while "config.xml" still lists them is half deleted.
-    {
-        const Config config(rootPath);
-        QString why;
-        if (!config.isReadable())
-            why = tr("The user \"%1\" was not deleted: the file \"%2\" cannot be read. Nothing was removed.");
-        else if (!config.userList().contains(user))
-            why = tr("The user \"%1\" was not deleted: the file \"%2\" does not list this user. Nothing was "
-                     "removed.");
-        else if (!config.isChangeable())
-            why = tr("The user \"%1\" was not deleted: the file \"%2\" cannot be changed. Nothing was removed.");
-        if (!why.isEmpty()) {
-            refuse(why.arg(user, configPath));
-            return;
-        }
-    }
-    // The password entry goes last, under the lock taken here: a password
-    // file that cannot be changed keeps the whole user.
-    auto passwords = std::make_unique<PassMan>(PassMan::defaultPath());
-    passwords->load();
-    if (!passwords->lockTrouble().isEmpty()) {
-        refuse(tr("The user \"%1\" was not deleted: the password cannot be removed. %2 Nothing was removed.")
-                   .arg(user, passwords->lockTrouble()));
-        return;
-    }
-
-    // Only a folder directly inside the data root may go, whatever the name
-    // in "config.xml" says.
-    const QString folder = rootPath + user;
-    const bool plainName = !user.isEmpty() && !user.contains(QLatin1Char('/')) && user != QLatin1String(".") &&
-                           user != QLatin1String("..");
-    bool folderGone = true;
-    if (plainName) {
-        // A folder that is a link would have its target emptied: only the
-        // link itself belongs to the data root.
-        if (QFileInfo(folder).isSymLink())
-            folderGone = QFile::remove(folder);
-        else
-            folderGone = QDir(folder).removeRecursively();
-    }
+    // The folder, the entry of "config.xml" and the password go together,
+    // or nothing goes.
+    using Deletion = UserStore::Deletion;
+    UserStore users(rootPath);
+    const Deletion done = users.removeUser(user);
     userDir->setPath(rootPath);
-    // What could not go still belongs to the user, who must be able to open
-    // it and try again.
-    if (!folderGone) {
-        refuse(tr("The folder \"%1\" could not be removed completely, so the user \"%2\" was not deleted: the "
-                  "user stays listed and keeps the password. What could not be removed is still in the folder.")
-                   .arg(QDir::toNativeSeparators(folder), user));
+    QString why;
+    switch (done) {
+    case Deletion::Deleted:
+        break;
+    case Deletion::ConfigUnreadable:
+        why = tr("The user \"%1\" was not deleted: the file \"%2\" cannot be read. Nothing was removed.");
+        break;
+    case Deletion::NotListed:
+        why = tr("The user \"%1\" was not deleted: the file \"%2\" does not list this user. Nothing was "
+                 "removed.");
+        break;
+    case Deletion::ConfigNotChangeable:
+        why = tr("The user \"%1\" was not deleted: the file \"%2\" cannot be changed. Nothing was removed.");
+        break;
+    case Deletion::PasswordLocked:
+        why = tr("The user \"%1\" was not deleted: the password cannot be removed. %2 Nothing was removed.")
+                  .arg(user, users.lockTrouble());
+        break;
+    case Deletion::FolderNotRemovable:
+        why = tr("The folder \"%1\" could not be removed completely, so the user \"%2\" was not deleted: the "
+                 "user stays listed and keeps the password. What could not be removed is still in the folder.")
+                  .arg(QDir::toNativeSeparators(rootPath + user), user);
+        break;
+    case Deletion::PasswordNotChanged:
+        why = tr("The user \"%1\" was not deleted: the password cannot be removed. %2 Nothing was removed.")
+                  .arg(user, tr("The password file \"%1\" could not be changed.")
+                                 .arg(QDir::toNativeSeparators(PassMan::defaultPath())));
+        break;
+    }
+    if (!why.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("My DOVID"), why.arg(user, configPath), QMessageBox::Ok);
+        moveToCurrentUser();
         return;
     }
-
-    QString trouble;
-    if (!Config(rootPath).removeUser(user)) {
-        // Still listed, so the password stays with the name.
-        trouble = tr("The folder of the user \"%1\" was removed, but the file \"%2\" could not be changed: it "
-                     "still lists the user, who keeps the password.")
-                      .arg(user, configPath);
-    } else {
-        passwords->removeUser(user);
-        if (!passwords->save())
-            trouble = tr("The user \"%1\" was deleted, but the password file \"%2\" could not be changed: it "
-                         "still holds the password of the user.")
-                          .arg(user, QDir::toNativeSeparators(PassMan::defaultPath()));
-    }
-    // Other programs wait for the password file while it is locked; the
-    // dialogs below may stay open for long.
-    passwords.reset();
-
-    if (trouble.isEmpty())
-        QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."),
-                                 QMessageBox::Ok);
-    else
-        QMessageBox::warning(this, QStringLiteral("My DOVID"), trouble, QMessageBox::Ok);
+    QMessageBox::information(this, QStringLiteral("My DOVID"), tr("User was deleted successfully."), QMessageBox::Ok);
 
     if (user != currentUser) {
         moveToCurrentUser();
         return;
     }
 
-    // The record is gone: none of its windows may stay.
+    // The record is gone: none of its windows may stay, and nothing of it
+    // shows behind the dialogs that make the next user current.
     closeUserWindows();
+    forgetCurrentUser();
 
     // The password file also holds the users of other data roots: the
     // deleted user's entry went above, and the others stay.

@@ -97,6 +97,12 @@ private:
     // opened, without running the search or reading the panel.
     void closeUserWindows();
     void moveToCurrentUser();
+    // After the current user's deletion: no user's name, panel or hits show
+    // until another user is current.
+    void forgetCurrentUser();
+    // Finishes a change of users that a killed program left in the data
+    // root; tells the user when it cannot be finished now.
+    void recoverUsers();
     // Run the user dialogs on `userDir`; true when a user was created or picked.
     // A new user is logged in: they have just set the password.
     bool askNewUser();

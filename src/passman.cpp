@@ -1,5 +1,6 @@
 #include "passman.h"
 
+#include "records/filebatch.h"
 #include "records/savefile.h"
 
 #include <QCryptographicHash>
@@ -20,10 +21,14 @@ const QByteArray kFinalSalt = QByteArrayLiteral("r7k2x#$+58pBB4#$&6");
 
 // The file holds secrets, so it is readable by its owner alone, and it is
 // replaced in one step so that a failed write leaves the old hashes intact.
+// An open batch (a change of users) takes the bytes, to put them in place
+// together with the root's files; a new file gets the owner's mode there too.
 bool writeSecretFile(const QString& path, const QByteArray& bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
+    if (FileBatch::current())
+        return FileBatch::save(path, bytes);
     return saveWholeFile(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -124,7 +129,14 @@ bool PassMan::save()
     // What was read without the lock may be older than what another program
     // saved since.
     const bool locked = !readUnlocked && takeLock();
-    const auto release = qScopeGuard([this] { lock.reset(); });
+    // Handed to an open batch, the bytes are not in place before its
+    // commit, and no other program may read the file or change it until
+    // then: the lock goes with this object.
+    const bool staged = FileBatch::current() != nullptr;
+    const auto release = qScopeGuard([this, staged] {
+        if (!staged)
+            lock.reset();
+    });
     if (!locked)
         return false;
     // A file that is there but could not be read holds hashes that this

@@ -36,7 +36,10 @@ public:
     void load();
     // False when the file could not be written whole, the bytes of a damaged
     // file could not be kept, the last load could not open the file, or the
-    // lock could not be taken; the old file then stays. Gives the lock back.
+    // lock could not be taken; the old file then stays. Gives the lock back,
+    // except when a FileBatch is open: the batch then takes the bytes, and
+    // the lock stays with this object until it is destroyed, which the
+    // caller does only once the batch is committed or dropped.
     bool save();
     // Why the file cannot be changed now, as a sentence that names the lock
     // file ("The lock file ... cannot be taken: it is a symbolic link."):

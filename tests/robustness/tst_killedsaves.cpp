@@ -23,6 +23,7 @@
 #include "records/appointmentmap.h"
 #include "records/config.h"
 #include "records/filebatch.h"
+#include "records/userstore.h"
 #include "search-engine/indexfiling.h"
 #include "ui/Appointment/add/addappointmentwid.h"
 #include "ui/Appointment/edit/editappointmentwid.h"
@@ -352,8 +353,8 @@ QMap<QString, Operation> operations()
         return script.done() && script.unexpected.isEmpty() &&
                script.seen == QStringList{QStringLiteral("LinkDiseaseDialog | ")};
     });
-    // Not a save of several files in one batch: used only for what it leaves
-    // in the data root.
+    // A batch of the data root, not of the user folder: used only for what
+    // it leaves in the data root.
     all.insert(QString::fromLatin1(kNewUser), [](const Record& r) {
         QDir root(r.root);
         NewUserDialog dialog(&root);
@@ -588,6 +589,16 @@ int killAtEveryCall(const QString& home, const QString& operation, const Check& 
                 continue;
             }
             const Record record(slot.root);
+            // As at start-up: a change of users first (its password file is
+            // the slot's), then the user's record.
+            const QByteArray home = qgetenv("HOME");
+            qputenv("HOME", slot.home.toLocal8Bit());
+            const bool users = UserStore(slot.root).recover();
+            qputenv("HOME", home);
+            if (!users) {
+                *failures << QStringLiteral("call %1 (%2): the data root did not open").arg(at).arg(call);
+                continue;
+            }
             if (!FileBatch::recover(record.folder.chopped(1), slot.root.chopped(1))) {
                 *failures << QStringLiteral("call %1 (%2): the record did not open").arg(at).arg(call);
                 continue;
@@ -699,10 +710,10 @@ void TestKilledSaves::killedAtEveryCall()
         QCOMPARE(homes.front().after.value(it.key()), it.value());
 }
 
-// A new user's addition writes config.xml in the data root (beside the
-// folder and index it makes, which are not one batch); wherever it is
-// killed, the next opening leaves config.xml as it was or as the addition
-// made it, and no copy of it, nor any other file in the root.
+// A new user's addition writes config.xml in the data root, in one batch
+// with the folder and index it makes; wherever it is killed, the next
+// opening leaves config.xml as it was or as the addition made it, and no
+// copy of it, nor any other file in the root.
 void TestKilledSaves::killedUserAdditionLeavesNoCopy()
 {
     TestHome home;

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "aboutdialog.h"
+#include "appointmentbutton.h"
 #include "filesizelimit.h"
 #include "fileutil.h"
 #include "mainwidget.h"
@@ -46,6 +47,8 @@ private slots:
     void refusedDeletionKeepsTheUser_data();
     void refusedDeletionKeepsTheUser();
     void deletionKeepsOtherPasswords();
+    void selfDeletionLeavesNothingOfTheRecordShown_data();
+    void selfDeletionLeavesNothingOfTheRecordShown();
 };
 
 namespace {
@@ -370,8 +373,8 @@ void TestMainWindowDialogs::aboutBuildsNewDialogEachTime()
 }
 
 // Something that the deletion of bob needs goes wrong after he was chosen,
-// just before the question is answered: bob stays whole, with his entry
-// and his password, and the warning names what failed.
+// just before the question is answered: bob stays whole, with his folder,
+// his entry and his password, and the warning names what failed.
 void TestMainWindowDialogs::refusedDeletionKeepsTheUser_data()
 {
     QTest::addColumn<QString>("fault");
@@ -393,8 +396,11 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser_data()
            ".nurvopass.lock\" of the password file cannot be taken: it is a symbolic link. Nothing was removed.";
     QTest::newRow("config.xml cannot be saved")
         << "full config.xml"
-        << "The folder of the user \"bob\" was removed, but the file \"<root>config.xml\" could not be changed: it "
-           "still lists the user, who keeps the password.";
+        << "The user \"bob\" was not deleted: the file \"<root>config.xml\" cannot be changed. Nothing was removed.";
+    QTest::newRow("password file cannot be replaced")
+        << "read-only password folder"
+        << "The user \"bob\" was not deleted: the password cannot be removed. The password file \"<home>/.config/"
+           ".nurvopass\" could not be changed. Nothing was removed.";
     QTest::newRow("a file in bob's folder cannot go")
         << "stuck file"
         << "The folder \"<root>bob\" could not be removed completely, so the user \"bob\" was not deleted: the user "
@@ -419,6 +425,7 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     }
 
     QStringList before;
+    QMap<QString, QByteArray> treeBefore;
     QByteArray configBefore;
     std::unique_ptr<NoReadBypass> modesHold;
     std::unique_ptr<FileSizeLimit> full;
@@ -431,6 +438,8 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
             Config(root).removeUser("bob");
         else if (fault == "read-only root")
             QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        else if (fault == "read-only password folder")
+            QFile::setPermissions(home.home() + "/.config", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         else if (fault == "password lock link") {
             TestFiles::write(notes, "mine");
             const QString lock = PassMan::defaultPath() + ".lock";
@@ -439,6 +448,7 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
         } else if (fault == "full config.xml")
             full = std::make_unique<FileSizeLimit>(16);
         before = ShellFixture::snapshot(home.home());
+        treeBefore = TestFiles::tree(home.home());
         configBefore = TestFiles::read(config);
         // As for any account but root, the modes hold.
         modesHold = std::make_unique<NoReadBypass>();
@@ -458,22 +468,24 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     QVERIFY(script.unexpected.isEmpty());
     QCOMPARE(script.seen.last(), "QMessageBox | My DOVID | " + message);
 
-    if (fault == "full config.xml") {
-        QVERIFY(!QFileInfo::exists(root + "bob"));
-        QCOMPARE(TestFiles::read(config), configBefore);
-        QCOMPARE(Config(root).userList(), (QStringList{"alice", "bob"}));
-    } else if (fault == "stuck file") {
-        // What could go is gone; what is left is still bob's, and so are his
-        // entry and his password.
-        QCOMPARE(TestFiles::read(root + "bob/sub/report.jpg"), QByteArray("picture"));
-        QCOMPARE(TestFiles::read(config), configBefore);
-        QCOMPARE(Config(root).userList(), (QStringList{"alice", "bob"}));
+    // The folder, the entry and the password go together or not at all.
+    // Where the password file's lock was taken (which stamps the lock file)
+    // and a save began (which wrote its copies beside the files), only the
+    // times tell.
+    if (fault == "full config.xml" || fault == "read-only password folder" || fault == "stuck file") {
+        QMap<QString, QByteArray> now = TestFiles::tree(home.home());
+        now.remove(".config/.nurvopass.lock");
+        QMap<QString, QByteArray> then = treeBefore;
+        then.remove(".config/.nurvopass.lock");
+        QCOMPARE(now, then);
     } else {
         QCOMPARE(ShellFixture::snapshot(home.home()), before);
     }
+    QCOMPARE(TestFiles::read(config), configBefore);
     QCOMPARE(passwordsHolding(), (QStringList{"alice", "bob", "carol"}));
     QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- alice"));
-    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& folder : {root, home.home() + "/.config"})
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // A deletion takes its user's password and no other, of this data root or
@@ -496,6 +508,72 @@ void TestMainWindowDialogs::deletionKeepsOtherPasswords()
     QVERIFY(!QFileInfo::exists(root + "bob"));
     QCOMPARE(Config(root).userList(), QStringList{"alice"});
     QCOMPARE(passwordsHolding(), (QStringList{"alice", "carol"}));
+}
+
+// Once the current user is deleted, the list (or the new-user dialog) that
+// makes the next user current comes over a window that shows nothing of the
+// deleted record: neither the name in the title nor the panel of coming
+// appointments nor the hits.
+void TestMainWindowDialogs::selfDeletionLeavesNothingOfTheRecordShown_data()
+{
+    QTest::addColumn<QString>("searched");
+    QTest::newRow("panel of coming appointments") << QString();
+    QTest::newRow("hits") << "aspirin";
+}
+
+void TestMainWindowDialogs::selfDeletionLeavesNothingOfTheRecordShown()
+{
+    QFETCH(QString, searched);
+    TestHome home;
+    const QString root = home.dataRoot();
+    ShellFixture::addUser(root, "alice", "apw");
+    ShellFixture::addUser(root, "bob", "bpw");
+    ShellFixture::addUpcoming(root, "alice", "app1.xml", "Dr Smithers", QDate::currentDate().addDays(2));
+    addItem(root, "alice", 3, "dru1.xml", "Aspirin", {"aspirin"});
+    QVERIFY(ShellFixture::writeConfigFile(root));
+    std::unique_ptr<MainWidget> window;
+    {
+        ModalScript script;
+        script.chooseAndLogIn("alice", "apw");
+        window = std::make_unique<MainWidget>();
+    }
+    QScrollArea* area = window->findChild<QScrollArea*>();
+    QCOMPARE(area->findChildren<AppointmentButton*>().size(), 1);
+    if (!searched.isEmpty()) {
+        search(*window, searched);
+        QCOMPARE(hits(*window).size(), 1);
+    }
+
+    QString titleBehindList;
+    int buttonsBehindList = -1;
+    int hitsBehindList = -1;
+    const auto noteThenChoose = [&](QWidget* list) {
+        titleBehindList = window->windowTitle();
+        buttonsBehindList = int(area->findChildren<AppointmentButton*>().size());
+        hitsBehindList = int(area->findChildren<ItemButton*>().size());
+        ModalScript::chooseUser("bob")(list);
+    };
+    ModalScript script;
+    script.then(ModalScript::chooseUser("alice"))
+        .then(ModalScript::login("apw"))
+        .then(ModalScript::accept())
+        .then(ModalScript::press(QMessageBox::Yes))
+        .then(ModalScript::press(QMessageBox::Ok))
+        .then(noteThenChoose)
+        .then(ModalScript::login("bpw"))
+        .then(ModalScript::accept());
+    trigger(*window, "Delete User");
+    QVERIFY(script.done());
+    QCOMPARE(script.unexpected, QStringList());
+    QCOMPARE(script.seen.value(4), QStringLiteral("QMessageBox | My DOVID | User was deleted successfully."));
+    QCOMPARE(titleBehindList, QStringLiteral("My DOVID -- "));
+    QCOMPARE(buttonsBehindList, 0);
+    QCOMPARE(hitsBehindList, 0);
+    // bob becomes current with what is his.
+    QCOMPARE(window->windowTitle(), QStringLiteral("My DOVID -- bob"));
+    QCOMPARE(area->findChildren<AppointmentButton*>().size(), 0);
+    if (!searched.isEmpty())
+        QCOMPARE(hits(*window).size(), 0);
 }
 
 QTEST_MAIN(TestMainWindowDialogs)

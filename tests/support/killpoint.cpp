@@ -26,7 +26,8 @@ const char kAtVariable[] = "DOVID_KILL_AT";
 // still come while the process ends.
 struct State {
     bool active = false;
-    std::string folder;
+    // Each without a final "/".
+    std::vector<std::string> folders;
     long at = 0;
     std::atomic<long> count{0};
     std::mutex lock;
@@ -41,9 +42,21 @@ State& state()
         const char* at = std::getenv(kAtVariable);
         if (folder && *folder == '/' && at) {
             s->active = true;
-            s->folder = folder;
-            while (s->folder.size() > 1 && s->folder.back() == '/')
-                s->folder.pop_back();
+            // Absolute paths, one after the other, each ended by a newline
+            // (no path of the tests holds one).
+            std::string list = folder;
+            size_t from = 0;
+            while (from < list.size()) {
+                size_t end = list.find('\n', from);
+                if (end == std::string::npos)
+                    end = list.size();
+                std::string one = list.substr(from, end - from);
+                while (one.size() > 1 && one.back() == '/')
+                    one.pop_back();
+                if (!one.empty() && one.front() == '/')
+                    s->folders.push_back(one);
+                from = end + 1;
+            }
             s->at = std::strtol(at, nullptr, 10);
         }
         return s;
@@ -85,19 +98,38 @@ std::string absolute(int folder, const char* path)
     return base + '/' + path;
 }
 
-bool inside(const State& s, const std::string& path)
+bool insideOne(const std::string& f, const std::string& path)
 {
-    const std::string& f = s.folder;
     return !path.empty() && path.compare(0, f.size(), f) == 0 && (path.size() == f.size() || path[f.size()] == '/');
 }
 
+bool inside(const State& s, const std::string& path)
+{
+    for (const std::string& f : s.folders) {
+        if (insideOne(f, path))
+            return true;
+    }
+    return false;
+}
+
+// Relative to the folder when there is one; with several, relative to the
+// folder that holds them all, so that the lines tell them apart.
 std::string shown(const State& s, const std::string& path)
 {
     if (path.empty())
         return "?";
     if (!inside(s, path))
         return path;
-    return path.size() == s.folder.size() ? std::string(".") : path.substr(s.folder.size() + 1);
+    if (s.folders.size() == 1) {
+        const std::string& f = s.folders.front();
+        return path.size() == f.size() ? std::string(".") : path.substr(f.size() + 1);
+    }
+    std::string common = s.folders.front();
+    for (const std::string& f : s.folders) {
+        while (!common.empty() && !insideOne(common, f))
+            common = common.substr(0, common.rfind('/'));
+    }
+    return common.empty() || path.size() == common.size() ? path : path.substr(common.size() + 1);
 }
 
 // Called before every call that may change a file: counts it when it
@@ -158,7 +190,12 @@ namespace KillPoint
 
 QProcessEnvironment environment(QProcessEnvironment base, const QString& folder, int at)
 {
-    base.insert(QString::fromLatin1(kFolderVariable), folder);
+    return environment(base, QStringList{folder}, at);
+}
+
+QProcessEnvironment environment(QProcessEnvironment base, const QStringList& folders, int at)
+{
+    base.insert(QString::fromLatin1(kFolderVariable), folders.join(QLatin1Char('\n')));
     base.insert(QString::fromLatin1(kAtVariable), QString::number(at));
     return base;
 }

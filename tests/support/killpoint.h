@@ -7,7 +7,9 @@
 #include <QStringList>
 
 // Ends the process with SIGKILL just before its Nth call that changes a
-// file inside one folder (that folder itself included): a process killed at
+// file inside one of the folders given (the folders themselves included),
+// such as a data root and the folder of the password file, which a change
+// of users writes both: a process killed at
 // any step of a save, as a power cut or a crash would leave it, except that
 // what reached the kernel stays. The calls that count are those of the C
 // library that make, write, sync, rename, link, remove, truncate or change
@@ -28,9 +30,13 @@ namespace KillPoint
 // `base` for a child that is killed before its call `at` (0: never) inside
 // `folder`, an absolute path without symbolic links.
 QProcessEnvironment environment(QProcessEnvironment base, const QString& folder, int at);
+// The same for calls inside any of `folders`, each absolute and without
+// symbolic links; the calls of all of them are counted as one row.
+QProcessEnvironment environment(QProcessEnvironment base, const QStringList& folders, int at);
 
 // The calls counted so far in this process, one line each: the call and
-// the names it changed, relative to the folder.
+// the names it changed, relative to the folder (to the folder that holds
+// all of them, when there are several).
 QStringList calls();
 
 } // namespace KillPoint

@@ -545,7 +545,8 @@ void TestUserDialogs::failedPasswordSaveTakesUserBack()
     QStringList errors;
     checkRefused(runNewUser(&dir, "bob", "secret", &seen, &errors), errors, seen, dir, root);
     QVERIFY(listedUsers(root).isEmpty());
-    QCOMPARE(contents(root), QStringList{"config.xml"});
+    // The root's first "config.xml" comes with its first user.
+    QCOMPARE(contents(root), QStringList());
 }
 
 void TestUserDialogs::passwordLockThatIsALinkRefusesTheUser_data()
@@ -583,7 +584,8 @@ void TestUserDialogs::passwordLockThatIsALinkRefusesTheUser()
     QCOMPARE(errors.first(), "The password of the new user cannot be stored, so no user was made. The lock file \"" +
                                  lock + "\" of the password file cannot be taken: it is a symbolic link.");
     QVERIFY(listedUsers(root).isEmpty());
-    QCOMPARE(contents(root), QStringList{"config.xml"});
+    // The root's first "config.xml" comes with its first user.
+    QCOMPARE(contents(root), QStringList());
     QCOMPARE(TestFiles::read(notes), QByteArray("mine"));
     QCOMPARE(TestFiles::mode(notes), 0604);
 }
