@@ -622,8 +622,8 @@ void MainWidget::performLinkDisease()
     // engine then reads the result.
     const DiseaseLinking::Outcome link = DiseaseLinking::link(userFolder(), rememberedItem, chosenDisease);
     if (link.result != DiseaseLinking::Result::Linked)
-        QMessageBox::warning(this, QStringLiteral("My Dovid"),
-                             ItemSave::unrestoredText(linkFailure(link.result), link.unrestored), QMessageBox::Ok);
+        PlainMessage::warning(this, QStringLiteral("My Dovid"),
+                              ItemSave::unrestoredText(linkFailure(link.result), link.unrestored), QMessageBox::Ok);
     refreshEngine();
     // The hits carry the entries they were shown with; shown anew, each
     // carries its entry as the index holds it now. Queued: the hit that asked
@@ -745,7 +745,8 @@ void MainWidget::performUserDel(QString user)
         break;
     }
     if (!why.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("My DOVID"), why.arg(user, configPath), QMessageBox::Ok);
+        // The paths it names may hold anything.
+        PlainMessage::warning(this, QStringLiteral("My DOVID"), why.arg(user, configPath), QMessageBox::Ok);
         moveToCurrentUser();
         return;
     }

@@ -136,6 +136,7 @@ class TestBatchRecord : public QObject
 private slots:
     void copiedOrMovedRootEndsAsInPlace_data();
     void copiedOrMovedRootEndsAsInPlace();
+    void recordThatFitsNeitherWayKeepsEveryFile();
     void soundRecordIsCarriedOut();
     void recordOfAnotherMakingChangesNothing_data();
     void recordOfAnotherMakingChangesNothing();
@@ -193,6 +194,42 @@ void TestBatchRecord::copiedOrMovedRootEndsAsInPlace()
         QVERIFY2(withoutOutsideCopies(TestFiles::tree(opened + "/")) == expected, qPrintable(QString::number(at)));
     }
     QVERIFY(ranWhole);
+}
+
+// A killed save whose files were since lost in part (a restore that left
+// out the old index's second name and a copy not yet renamed) can be
+// neither finished nor undone: every file stays, copies included, nothing is
+// swept, and the opening says so.
+void TestBatchRecord::recordThatFitsNeitherWayKeepsEveryFile()
+{
+    int at = 1;
+    for (; at < 200; ++at) {
+        TestHome probe;
+        bool ok = false;
+        QVERIFY(killedBatch(probe.dataRoot(), at, ok));
+        QVERIFY(ok);
+        if (TestFiles::read(probe.dataRoot() + "user/index") == "new index")
+            break;
+    }
+    QVERIFY(at < 200);
+    TestHome home;
+    const QString root = home.dataRoot();
+    bool ok = false;
+    QVERIFY(killedBatch(root, at, ok));
+    QVERIFY(ok);
+    QCOMPARE(TestFiles::read(root + "user/sym1.xml"), QByteArray("old symptom"));
+    QDir user(root + "user");
+    const QStringList kept = user.entryList({"index.dovid-old.*"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(user.remove(kept.first()));
+    const QStringList copies = user.entryList({".sym1.xml.dovid-save-*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(user.remove(copies.first()));
+    const QMap<QString, QByteArray> was = TestFiles::tree(root);
+    QVERIFY(was.contains("user/.dovid-batch"));
+
+    QVERIFY(!FileBatch::recover(root + "user", root));
+    QCOMPARE(TestFiles::tree(root), was);
 }
 
 // The record that the rows below change in one thing each, as a batch
