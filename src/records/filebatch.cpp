@@ -293,8 +293,11 @@ bool FileBatch::recover(const QString& folder, const QString& root, const QStrin
     if (outcome != BatchRecord::Outcome::Done)
         return false;
     removeLeftoverCopies(recordFolder);
-    if (!root.isEmpty())
-        removeLeftoverCopies(QDir::cleanPath(QFileInfo(root).absoluteFilePath()));
+    // The root's copies wait while a change of users there is unfinished:
+    // its record may still need them.
+    const QString rootFolder = root.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    if (!rootFolder.isEmpty() && !exists(BatchRecord::pathIn(rootFolder)))
+        removeLeftoverCopies(rootFolder);
     removeLeftoverFolders(recordFolder);
     return true;
 }

@@ -137,6 +137,7 @@ private slots:
     void copiedOrMovedRootEndsAsInPlace_data();
     void copiedOrMovedRootEndsAsInPlace();
     void recordThatFitsNeitherWayKeepsEveryFile();
+    void rootCopiesWaitForTheRootsRecord();
     void soundRecordIsCarriedOut();
     void recordOfAnotherMakingChangesNothing_data();
     void recordOfAnotherMakingChangesNothing();
@@ -230,6 +231,29 @@ void TestBatchRecord::recordThatFitsNeitherWayKeepsEveryFile()
 
     QVERIFY(!FileBatch::recover(root + "user", root));
     QCOMPARE(TestFiles::tree(root), was);
+}
+
+// The opening of a user's record sweeps the copies that killed saves left
+// in the data root, but not while a killed change of users there still
+// lists them: the next start carries it out with them.
+void TestBatchRecord::rootCopiesWaitForTheRootsRecord()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    const QByteArray lines = "W config.xml .config.xml.dovid-save-0123abcd " + sha256("new users") +
+                             " config.xml.dovid-old " + sha256("old users") + "\n";
+    QVERIFY(lay(root, {{"user/index", "an index"},
+                       {"config.xml", "old users"},
+                       {"config.xml.dovid-old", "old users"},
+                       {".config.xml.dovid-save-0123abcd", "new users"},
+                       {".dovid-batch", recordOf(lines)}}));
+    const QMap<QString, QByteArray> was = TestFiles::tree(root);
+    QVERIFY(FileBatch::recover(root + "user", root));
+    QCOMPARE(TestFiles::tree(root), was);
+
+    QVERIFY(FileBatch::recover(root, QString()));
+    const QMap<QString, QByteArray> finished{{"user/index", "an index"}, {"config.xml", "new users"}};
+    QCOMPARE(TestFiles::tree(root), finished);
 }
 
 // The record that the rows below change in one thing each, as a batch
