@@ -174,7 +174,8 @@ void removeUnusedNewFolder(const QString& path)
 void removeLeftoverFolders(const QString& folder)
 {
     static const QRegularExpression pattern(kHiddenFolder);
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     bool changed = false;
     for (const QString& entry : entries) {
         const QRegularExpressionMatch match = pattern.match(entry);

@@ -50,15 +50,6 @@ QMap<QString, QByteArray> after()
     return files;
 }
 
-bool lay(const QString& root, const QMap<QString, QByteArray>& files)
-{
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        if (!TestFiles::write(root + it.key(), it.value()))
-            return false;
-    }
-    return true;
-}
-
 int runBatch(const QString& root)
 {
     FileBatch batch(root + "user");
@@ -76,7 +67,7 @@ int runBatch(const QString& root)
 bool killedBatch(const QString& root, int at, bool& ok)
 {
     ok = false;
-    if (!lay(root, before()))
+    if (!TestFiles::lay(root, before()))
         return false;
     QProcess child;
     child.setProcessEnvironment(
@@ -242,11 +233,11 @@ void TestBatchRecord::rootCopiesWaitForTheRootsRecord()
     const QString root = home.dataRoot();
     const QByteArray lines = "W config.xml .config.xml.dovid-save-0123abcd " + sha256("new users") +
                              " config.xml.dovid-old " + sha256("old users") + "\n";
-    QVERIFY(lay(root, {{"user/index", "an index"},
-                       {"config.xml", "old users"},
-                       {"config.xml.dovid-old", "old users"},
-                       {".config.xml.dovid-save-0123abcd", "new users"},
-                       {".dovid-batch", recordOf(lines)}}));
+    QVERIFY(TestFiles::lay(root, {{"user/index", "an index"},
+                                  {"config.xml", "old users"},
+                                  {"config.xml.dovid-old", "old users"},
+                                  {".config.xml.dovid-save-0123abcd", "new users"},
+                                  {".dovid-batch", recordOf(lines)}}));
     const QMap<QString, QByteArray> was = TestFiles::tree(root);
     QVERIFY(FileBatch::recover(root + "user", root));
     QCOMPARE(TestFiles::tree(root), was);
@@ -262,10 +253,10 @@ void TestBatchRecord::soundRecordIsCarriedOut()
 {
     TestHome home;
     const QString root = home.dataRoot();
-    QVERIFY(lay(root, {{"user/index", "old index"},
-                       {"user/index.dovid-old.1", "old index"},
-                       {"user/.index.dovid-save-0123abcd", "new index"},
-                       {"user/notes.txt", "blood pressure 120/80"}}));
+    QVERIFY(TestFiles::lay(root, {{"user/index", "old index"},
+                                  {"user/index.dovid-old.1", "old index"},
+                                  {"user/.index.dovid-save-0123abcd", "new index"},
+                                  {"user/notes.txt", "blood pressure 120/80"}}));
     QVERIFY(TestFiles::write(root + "user/.dovid-batch",
                              recordOf("W index .index.dovid-save-0123abcd " + sha256("new index") +
                                       " index.dovid-old.1 " + sha256("old index") + "\n")));
@@ -281,8 +272,8 @@ void TestBatchRecord::recordOfAnotherMakingChangesNothing_data()
     const QByteArray newIndex = sha256("new index");
     const QByteArray oldIndex = sha256("old index");
     const QByteArray config = sha256("the data root's users");
-    const QByteArray indexLine = "W index .index.dovid-save-0123abcd " + newIndex + " index.dovid-old.1 " + oldIndex +
-                                 "\n";
+    const QByteArray indexLine =
+        "W index .index.dovid-save-0123abcd " + newIndex + " index.dovid-old.1 " + oldIndex + "\n";
     // The test's home folder, which each row's own home replaces.
     const QByteArray homeName = "@HOME@";
 
@@ -296,11 +287,14 @@ void TestBatchRecord::recordOfAnotherMakingChangesNothing_data()
                "\n"
         << QByteArray();
     QTest::newRow("the data root's config.xml, by its path")
-        << indexLine + "D " + homeName + "/root/config.xml - - config.xml.dovid-old " + config + "\n" << QByteArray();
+        << indexLine + "D " + homeName + "/root/config.xml - - config.xml.dovid-old " + config + "\n"
+        << QByteArray();
     QTest::newRow("the data root's config.xml, above the folder")
-        << indexLine + "D ../config.xml - - config.xml.dovid-old " + config + "\n" << QByteArray();
+        << indexLine + "D ../config.xml - - config.xml.dovid-old " + config + "\n"
+        << QByteArray();
     QTest::newRow("another user's index")
-        << indexLine + "D ../bob/index - - index.dovid-old " + sha256("bob's index") + "\n" << QByteArray();
+        << indexLine + "D ../bob/index - - index.dovid-old " + sha256("bob's index") + "\n"
+        << QByteArray();
     QTest::newRow("a person's file of the folder")
         << indexLine + "D notes.txt - - notes.txt.dovid-old " + sha256("blood pressure 120/80") + "\n"
         << QByteArray();
@@ -310,10 +304,11 @@ void TestBatchRecord::recordOfAnotherMakingChangesNothing_data()
     QTest::newRow("a person's file as the old index's second name")
         << "W index .index.dovid-save-0123abcd " + newIndex + " notes.dovid-old " + sha256("kept by a person") + "\n"
         << QByteArray();
-    QTest::newRow("a folder renamed to a name of a person's")
-        << indexLine + "M pictures2 pictures - - -\n" << QByteArray();
+    QTest::newRow("a folder renamed to a name of a person's") << indexLine + "M pictures2 pictures - - -\n"
+                                                              << QByteArray();
     QTest::newRow("a folder moved out of the folder")
-        << indexLine + "M ../pictures .pictures.dovid-gone-0123abcd - - -\n" << QByteArray();
+        << indexLine + "M ../pictures .pictures.dovid-gone-0123abcd - - -\n"
+        << QByteArray();
     QByteArray changed = indexLine;
     changed.replace("dovid-old.1", "dovid-old.2");
     QTest::newRow("a byte changed inside") << indexLine << changed;
@@ -333,15 +328,15 @@ void TestBatchRecord::recordOfAnotherMakingChangesNothing()
     QFETCH(QByteArray, summed);
     TestHome home;
     const QString root = home.dataRoot();
-    QVERIFY(lay(root, {{"user/index", "old index"},
-                       {"user/index.dovid-old.1", "old index"},
-                       {"user/.index.dovid-save-0123abcd", "new index"},
-                       {"user/notes.txt", "blood pressure 120/80"},
-                       {"user/notes.dovid-old", "kept by a person"},
-                       {"user/pictures/knee.jpg", "a person's picture"},
-                       {"user/.pictures.dovid-gone-0123abcd/knee.jpg", "a person's hidden picture"},
-                       {"bob/index", "bob's index"},
-                       {"config.xml", "the data root's users"}}));
+    QVERIFY(TestFiles::lay(root, {{"user/index", "old index"},
+                                  {"user/index.dovid-old.1", "old index"},
+                                  {"user/.index.dovid-save-0123abcd", "new index"},
+                                  {"user/notes.txt", "blood pressure 120/80"},
+                                  {"user/notes.dovid-old", "kept by a person"},
+                                  {"user/pictures/knee.jpg", "a person's picture"},
+                                  {"user/.pictures.dovid-gone-0123abcd/knee.jpg", "a person's hidden picture"},
+                                  {"bob/index", "bob's index"},
+                                  {"config.xml", "the data root's users"}}));
     QVERIFY(TestFiles::write(home.home() + "/.bashrc", "a shell's settings"));
     QVERIFY(TestFiles::write(home.home() + "/.config/.nurvopass", "the passwords"));
     const QByteArray homeName = QFile::encodeName(home.home()).toPercentEncoding("/");
@@ -375,7 +370,7 @@ void TestBatchRecord::noPlainFileAtRecordName()
     TestHome home;
     const QString root = home.dataRoot();
     const QString record = root + "user/.dovid-batch";
-    QVERIFY(lay(root, {{"user/index", "old index"}, {"user/sym1.xml", "old symptom"}}));
+    QVERIFY(TestFiles::lay(root, {{"user/index", "old index"}, {"user/sym1.xml", "old symptom"}}));
     const QString outside = home.home() + "/outside.txt";
     QVERIFY(TestFiles::write(outside, "a person's file"));
     if (kind == "folder")
@@ -429,7 +424,8 @@ void TestBatchRecord::batchOutsideItsFilesIsRefused()
     QFETCH(QString, target);
     TestHome home;
     const QString root = home.dataRoot();
-    QVERIFY(lay(root, {{"user/index", "old index"}, {"user/notes.txt", "blood pressure"}, {"bob/index", "bob's"}}));
+    QVERIFY(TestFiles::lay(
+        root, {{"user/index", "old index"}, {"user/notes.txt", "blood pressure"}, {"bob/index", "bob's"}}));
     QVERIFY(TestFiles::write(home.home() + "/.config/.nurvopass", "the passwords"));
     const QString path = QDir::cleanPath(home.home() + "/" + target);
     const QMap<QString, QByteArray> was = TestFiles::tree(home.home());

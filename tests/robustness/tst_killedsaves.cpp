@@ -407,39 +407,6 @@ QMap<QString, QByteArray> comparable(const QString& root)
     return files;
 }
 
-// How `now` differs from `expected`, by file name.
-QString differences(const QMap<QString, QByteArray>& now, const QMap<QString, QByteArray>& expected)
-{
-    QStringList lines;
-    for (auto it = now.begin(); it != now.end(); ++it) {
-        if (!expected.contains(it.key()))
-            lines << "  extra " + it.key();
-        else if (expected.value(it.key()) != it.value())
-            lines << "  changed " + it.key();
-    }
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (!now.contains(it.key()))
-            lines << "  missing " + it.key();
-    }
-    return lines.join('\n');
-}
-
-// Lays the files of `files` (as TestFiles::tree() gives them) into `root`,
-// which is emptied first.
-bool lay(const QString& root, const QMap<QString, QByteArray>& files)
-{
-    QDir(root).removeRecursively();
-    if (!QDir().mkpath(root))
-        return false;
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const bool made =
-            it.key().endsWith('/') ? QDir().mkpath(root + it.key()) : TestFiles::write(root + it.key(), it.value());
-        if (!made)
-            return false;
-    }
-    return true;
-}
-
 // One home with a data root in it, laid out anew for each run of a child.
 // Several are used at once; each has its own undisturbed run, since the
 // record's files name their paths whole.
@@ -461,7 +428,7 @@ struct Slot {
 
 bool startChild(Slot& slot, const QString& operation, int killAt)
 {
-    if (!lay(slot.root, slot.start) || !lay(slot.settings(), slot.startSettings))
+    if (!TestFiles::lay(slot.root, slot.start) || !TestFiles::lay(slot.settings(), slot.startSettings))
         return false;
     slot.at = killAt;
     slot.child = std::make_unique<QProcess>();
@@ -689,8 +656,8 @@ void TestKilledSaves::killedAtEveryCall()
             const QByteArray taken = withoutTaken.take(QString::fromLatin1(kTaken));
             if (!taken.isNull() && taken == slot.after.value(kTaken) && withoutTaken == slot.before)
                 return QString();
-            return "against the state before:\n" + differences(now, slot.before) + "\nagainst the state after:\n" +
-                   differences(now, slot.after);
+            return "against the state before:\n" + TestFiles::differences(now, slot.before) +
+                   "\nagainst the state after:\n" + TestFiles::differences(now, slot.after);
         },
         &failures, &homes);
     QVERIFY2(failures.isEmpty(), qPrintable(report(failures, points)));
@@ -730,7 +697,8 @@ void TestKilledSaves::killedUserAdditionLeavesNoCopy()
             QMap<QString, QByteArray> outside = now;
             outside.removeIf([](const auto& file) { return file.key().startsWith(QLatin1String("bob/")); });
             outside.insert(config, slot.before.value(config));
-            return outside == slot.before ? QString() : "in the data root:\n" + differences(outside, slot.before);
+            return outside == slot.before ? QString()
+                                          : "in the data root:\n" + TestFiles::differences(outside, slot.before);
         },
         &failures, &homes);
     QVERIFY2(failures.isEmpty(), qPrintable(report(failures, points)));

@@ -150,36 +150,6 @@ QMap<QString, QByteArray> comparable(const QString& home)
     return all;
 }
 
-QString differences(const QMap<QString, QByteArray>& now, const QMap<QString, QByteArray>& expected)
-{
-    QStringList lines;
-    for (auto it = now.begin(); it != now.end(); ++it) {
-        if (!expected.contains(it.key()))
-            lines << "  extra " + it.key();
-        else if (expected.value(it.key()) != it.value())
-            lines << "  changed " + it.key();
-    }
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (!now.contains(it.key()))
-            lines << "  missing " + it.key();
-    }
-    return lines.join('\n');
-}
-
-bool lay(const QString& folder, const QMap<QString, QByteArray>& files)
-{
-    QDir(folder).removeRecursively();
-    if (!QDir().mkpath(folder))
-        return false;
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        const bool made = it.key().endsWith('/') ? QDir().mkpath(folder + '/' + it.key())
-                                                 : TestFiles::write(folder + '/' + it.key(), it.value());
-        if (!made)
-            return false;
-    }
-    return true;
-}
-
 // One home of its own for each child at a time: the files name their
 // paths whole.
 struct Slot {
@@ -204,7 +174,8 @@ QProcessEnvironment childEnvironment(const Slot& slot)
 // ".config/...", with the configuration file that names the root.
 bool layStart(const Slot& slot, const QMap<QString, QByteArray>& start)
 {
-    if (!lay(slot.home + QStringLiteral("/root"), {}) || !lay(slot.home + QStringLiteral("/.config"), {}))
+    if (!TestFiles::lay(slot.home + QStringLiteral("/root"), {}) ||
+        !TestFiles::lay(slot.home + QStringLiteral("/.config"), {}))
         return false;
     for (auto it = start.begin(); it != start.end(); ++it) {
         const QString path = slot.home + '/' + it.key();
@@ -378,7 +349,8 @@ int killAtEveryCall(const QString& base, const QString& road, const Origin& orig
                 *failures << QStringLiteral("killed before call %1 (%2):\nagainst the state before:\n%3\nagainst the "
                                             "state after:\n%4")
                                  .arg(at)
-                                 .arg(call, differences(now, slot.before), differences(now, slot.after));
+                                 .arg(call, TestFiles::differences(now, slot.before),
+                                      TestFiles::differences(now, slot.after));
         }
     }
     return points;
@@ -426,8 +398,8 @@ QMap<QString, QByteArray> homeFiles(const TestHome& home)
     return files;
 }
 
-// Whether the password file of `files` holds `user` with `password`.
-bool opens(const QMap<QString, QByteArray>& files, const QString& user, const QString& password)
+// What `ask` says of the password file of `files`.
+bool askPasswords(const QMap<QString, QByteArray>& files, const std::function<bool(PassMan&)>& ask)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/.nurvopass");
@@ -435,18 +407,18 @@ bool opens(const QMap<QString, QByteArray>& files, const QString& user, const QS
         return false;
     PassMan pass(path);
     pass.load();
-    return pass.checkPassword(user, password);
+    return ask(pass);
+}
+
+// Whether the password file of `files` holds `user` with `password`.
+bool opens(const QMap<QString, QByteArray>& files, const QString& user, const QString& password)
+{
+    return askPasswords(files, [&](PassMan& pass) { return pass.checkPassword(user, password); });
 }
 
 bool hasEntry(const QMap<QString, QByteArray>& files, const QString& user)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/.nurvopass");
-    if (!TestFiles::write(path, files.value(QStringLiteral(".config/.nurvopass"))))
-        return false;
-    PassMan pass(path);
-    pass.load();
-    return pass.contains(user);
+    return askPasswords(files, [&](PassMan& pass) { return pass.contains(user); });
 }
 
 // The users that the "config.xml" of `files` lists.

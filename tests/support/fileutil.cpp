@@ -9,7 +9,8 @@
 
 #include <sys/stat.h>
 
-namespace TestFiles {
+namespace TestFiles
+{
 
 int mode(const QString& path)
 {
@@ -34,6 +35,35 @@ bool write(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool lay(const QString& folder, const QMap<QString, QByteArray>& files)
+{
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder))
+        return false;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString path = folder + QLatin1Char('/') + it.key();
+        if (!(it.key().endsWith('/') ? QDir().mkpath(path) : write(path, it.value())))
+            return false;
+    }
+    return true;
+}
+
+QString differences(const QMap<QString, QByteArray>& now, const QMap<QString, QByteArray>& expected)
+{
+    QStringList lines;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (!expected.contains(it.key()))
+            lines << QStringLiteral("  extra ") + it.key();
+        else if (expected.value(it.key()) != it.value())
+            lines << QStringLiteral("  changed ") + it.key();
+    }
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (!now.contains(it.key()))
+            lines << QStringLiteral("  missing ") + it.key();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QMap<QString, QByteArray> tree(const QString& folder)

@@ -18,6 +18,12 @@ int mode(const QString& path);
 // followed by "/" with no content. For checking that an operation left a
 // whole folder as it was.
 QMap<QString, QByteArray> tree(const QString& folder);
+// Makes `folder` hold exactly `files`, as tree() gives them (a key ending
+// in "/" is an empty folder): whatever it held is removed first.
+bool lay(const QString& folder, const QMap<QString, QByteArray>& files);
+// How the tree `now` differs from `expected`, one line a file: "  extra
+// NAME", "  changed NAME" or "  missing NAME".
+QString differences(const QMap<QString, QByteArray>& now, const QMap<QString, QByteArray>& expected);
 // A file of tests/data.
 QString dataPath(const QString& name);
 // Attributes stand in no fixed order in a file (the XML writer keeps them
