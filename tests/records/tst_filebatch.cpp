@@ -783,16 +783,20 @@ void TestFileBatch::killedChangeOfUsersEndsWhole()
         const bool killed = runChild(kRunUserBatch, root, at, &ended, {deletion ? "gone" : "new", shared});
         QVERIFY2(ended, qPrintable(QString::number(at)));
 
+        // Between the kill and the opening, while the record stands: the
+        // kills without it are the first row's.
         const QString user = deletion ? "bob" : "alice";
+        const bool started = killed && QFileInfo::exists(root + ".dovid-batch");
         bool meddled = false;
-        if (killed && meddling == int(Meddling::FolderAtName) && QFileInfo::exists(root + ".dovid-batch") &&
-            !QFileInfo::exists(root + user)) {
+        if (started && meddling == int(Meddling::FolderAtName) && !QFileInfo::exists(root + user)) {
             QVERIFY(QDir().mkdir(root + user));
             meddled = true;
-        } else if (killed && meddling == int(Meddling::SharedFileChanged)) {
+        } else if (started && meddling == int(Meddling::SharedFileChanged)) {
             QVERIFY(putInstead(shared, "another program's passwords"));
             meddled = true;
         }
+        if (killed && meddling != int(Meddling::None) && !meddled)
+            continue;
         sawMeddled = sawMeddled || meddled;
         const Files rootWas = TestFiles::tree(root);
         const Files sharedWas = TestFiles::tree(sharedFolder);
@@ -828,9 +832,12 @@ void TestFileBatch::killedChangeOfUsersEndsWhole()
         if (!killed)
             break;
     }
-    QVERIFY(sawBefore);
-    QVERIFY(sawAfter);
-    QVERIFY(sawMeddled || meddling == int(Meddling::None));
+    if (meddling == int(Meddling::None)) {
+        QVERIFY(sawBefore);
+        QVERIFY(sawAfter);
+    } else {
+        QVERIFY(sawMeddled);
+    }
 }
 
 // Started with one of the kRun... arguments, the binary is a child of the
