@@ -210,7 +210,8 @@ QMap<QString, QByteArray> personsFiles()
             {"index.dovid-old", "made before, listed in no record"},
             {".index.dovid-save-zzzzzzzz", "not eight hex digits"},
             {"index.dovid-save-0123abcd", "not hidden"},
-            {".dovid-save-0123abcd", "no file's name before the mark"}};
+            {".dovid-save-0123abcd", "no file's name before the mark"},
+            {"..dovid-save-0123abcd", "a dot and no file's name before the mark"}};
 }
 
 // The user folder before the batch: a person's files beside an index, an
@@ -438,9 +439,12 @@ void TestFileBatch::killedPutBackEndsInOldFiles_data()
 {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("name");
-    QTest::newRow("rename of the new file") << "rename" << "app3.xml";
-    QTest::newRow("rename after the new file's") << "rename" << "appoint_list";
-    QTest::newRow("removal, the last change") << "unlink" << "app2.xml";
+    QTest::newRow("rename of the new file") << "rename"
+                                            << "app3.xml";
+    QTest::newRow("rename after the new file's") << "rename"
+                                                 << "appoint_list";
+    QTest::newRow("removal, the last change") << "unlink"
+                                              << "app2.xml";
 }
 
 // A batch one of whose changes fails puts back the files it had replaced,
@@ -814,20 +818,26 @@ void TestFileBatch::killedChangeOfUsersEndsWhole()
             QCOMPARE(TestFiles::tree(sharedFolder), sharedWas);
             continue;
         }
-        const Files fresh = rootAfter(deletion);
-        QVERIFY2(now == old || now == fresh, qPrintable(where));
+        Files was = old;
+        Files fresh = rootAfter(deletion);
+        if (meddled && meddling == int(Meddling::FolderAtName)) {
+            // The person's folder, which holds nothing, is never gone over.
+            was.insert(user + "/", {});
+            fresh.insert(user + "/", {});
+        }
+        QVERIFY2(now == was || now == fresh, qPrintable(where));
         const QByteArray sharedNow = TestFiles::read(shared);
         if (meddling == int(Meddling::SharedFileChanged) && meddled)
             QCOMPARE(sharedNow, QByteArray("another program's passwords"));
         else
-            QCOMPARE(sharedNow, now == old ? QByteArray("old passwords") : sharedAfter(deletion));
+            QCOMPARE(sharedNow, now == was ? QByteArray("old passwords") : sharedAfter(deletion));
         // Beside the password file, whose folder other data roots share,
         // only a copy that a kill before the record left may stay, until
         // that file's next save.
         static const QRegularExpression copy("^\\.\\.nurvopass\\.dovid-save-[0-9a-f]{8}$");
         for (const QString& entry : TestFiles::tree(sharedFolder).keys())
-            QVERIFY2(entry == ".nurvopass" || (now == old && copy.match(entry).hasMatch()), qPrintable(entry));
-        sawBefore = sawBefore || now == old;
+            QVERIFY2(entry == ".nurvopass" || (now == was && copy.match(entry).hasMatch()), qPrintable(entry));
+        sawBefore = sawBefore || now == was;
         sawAfter = sawAfter || now == fresh;
         if (!killed)
             break;
