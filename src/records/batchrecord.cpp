@@ -327,16 +327,34 @@ State stateOf(const BatchRecord::Line& line)
 
 // Whether the batch's way forward is made for this line, or can be. A file
 // that was put at a renamed target's name since is no file of the batch:
-// the rename cannot be made over it. A file put at a removed target's name
-// stays, and the removal counts as made.
-bool canGoForward(const BatchRecord::Line& line)
+// the rename cannot be made over it while the batch's copy waits. Once the
+// copy and the old file's second name are both gone, the rename was made
+// (a batch drops second names only when every rename is), and the file put
+// there since stays. A file put at a removed target's name stays too, and
+// the removal counts as made.
+bool canGoForward(const BatchRecord::Line& line, bool dropping)
 {
     if (line.kind == BatchRecord::Kind::Move)
         return there(line.copy) != there(line.target);
     if (line.kind == BatchRecord::Kind::Removal)
         return true;
     const State state = stateOf(line);
-    return state.newAt || (state.copyThere && (state.targetGone || state.oldAt));
+    return state.newAt || (state.copyThere && (state.targetGone || state.oldAt)) ||
+           (state.foreign && !state.copyThere && (dropping || !state.keptThere));
+}
+
+// Whether the batch had begun to drop its second names: one of them is
+// gone while its line's change is made.
+bool droppingBegan(const QList<BatchRecord::Line>& lines)
+{
+    for (const BatchRecord::Line& line : lines) {
+        if (line.kind == BatchRecord::Kind::Move || line.oldSum.isEmpty())
+            continue;
+        const State state = stateOf(line);
+        if (!state.keptThere && (line.kind == BatchRecord::Kind::Removal ? state.targetGone : state.newAt))
+            return true;
+    }
+    return false;
 }
 
 bool goForward(const BatchRecord::Line& line)
@@ -346,7 +364,7 @@ bool goForward(const BatchRecord::Line& line)
     const State state = stateOf(line);
     if (line.kind == BatchRecord::Kind::Removal)
         return !state.oldAt || removed(line.target);
-    return state.newAt || renamed(line.copy, line.target);
+    return state.newAt || (state.foreign && !state.copyThere) || renamed(line.copy, line.target);
 }
 
 // Whether the old file can be had back for this line, or is back: from its
@@ -540,8 +558,9 @@ BatchRecord::Outcome BatchRecord::carryOut(const QString& folder, const QStringL
         return Outcome::Foreign;
 
     bool forward = record->direction == Direction::Forward;
+    const bool dropping = forward && droppingBegan(record->lines);
     for (const Line& line : record->lines)
-        forward = forward && canGoForward(line);
+        forward = forward && canGoForward(line, dropping);
     if (!forward) {
         for (const Line& line : record->lines) {
             if (!canGoBack(line))

@@ -596,8 +596,6 @@ void TestFileBatch::filesPutThereAfterKillStay()
         QVERIFY(putInstead(folder + it.key(), it.value()));
 
     const bool recovered = FileBatch::recover(folder.chopped(1), home.dataRoot());
-    if (renamed)
-        QEXPECT_FAIL("", "a record is stuck once its second names went and a file it renamed was replaced", Abort);
     QVERIFY(recovered);
     QCOMPARE(TestFiles::tree(folder), expected);
 }
@@ -810,9 +808,6 @@ void TestFileBatch::killedChangeOfUsersEndsWhole()
         const Files now = TestFiles::tree(root);
         const QString where = QString::number(at) + ": " + QStringList(now.keys()).join(", ");
         if (!recovered) {
-            if (meddling == int(Meddling::SharedFileChanged) && !QFileInfo::exists(root + "config.xml.dovid-old"))
-                QEXPECT_FAIL("", "a record is stuck once its second names went and a file it renamed was replaced",
-                             Continue);
             QVERIFY2(meddled && meddling == int(Meddling::FolderAtName), qPrintable(where));
             QCOMPARE(now, rootWas);
             QCOMPARE(TestFiles::tree(sharedFolder), sharedWas);
