@@ -37,9 +37,12 @@
 // window; the test clicks the Launch key of the Phone keys window; once the
 // picture is taken and the test has written "save", the driver saves the edit
 // window.
-// A dialog that no step of the road expects (one that no step answers within
-// a few seconds), and a log-in notice that refuses the password, end the run
-// at once with status 5 and the dialog's class, title and texts in the report.
+// A dialog that no step of the road expects (one that the steps look at a
+// hundred times without answering it), and a log-in notice that refuses the
+// password, end the run at once with status 5 and the dialog's class, title
+// and texts in the report. The driver keeps no time limit: each state it
+// reaches goes into the progress file as "state: N", which the test reports
+// when its own limit ends the run.
 
 #include <QAbstractButton>
 #include <QAction>
