@@ -46,8 +46,8 @@ QDBusConnection StillCam::systemBusConnection()
 }
 
 StillCam::StillCam(QString path, QWidget* parent)
-    : QWidget(parent), path(nullptr), frameColour(Qt::white), messageLabel(nullptr), layout(nullptr),
-      manager(nullptr), mce(nullptr), colourKey(0), paused(false), closed(false), cameraNotice(nullptr)
+    : QWidget(parent), path(nullptr), frameColour(Qt::white), messageLabel(nullptr), layout(nullptr), manager(nullptr),
+      mce(nullptr), colourKey(0), paused(false), closed(false), keysShown(false), cameraNotice(nullptr)
 {
     setWindowTitle(tr("Take an Image."));
     installEventFilter(this);
@@ -120,6 +120,8 @@ StillCam::StillCam(QString path, QWidget* parent)
 
 StillCam::~StillCam()
 {
+    // A window that goes with its opener is not closed first.
+    releasePhoneKeys();
     stopViewfinder();
     runDsmetool(QStringLiteral("-t"));
     delete[] path;
@@ -156,19 +158,36 @@ StillCam* StillCam::openOn(const QString& path, QWidget* opener)
     camera->move(place.topLeft());
     camera->resize(place.size().shrunkBy(frame));
     camera->show();
-    showPhoneKeys();
+    camera->showPhoneKeys();
     return camera;
 }
 
 void StillCam::showPhoneKeys()
 {
     // The desktop's stand-in for the phone's keys brings its window forward,
-    // minimised or covered as it may be: its Launch key takes the picture.
+    // minimised or covered as it may be, and keeps it above the others while
+    // the window is open: its Launch key takes the picture.
+    keysShown = true;
+    callPhoneKeys(QStringLiteral("ShowKeys"));
+}
+
+void StillCam::releasePhoneKeys()
+{
+    // Without a camera window the keys are no longer kept above the other
+    // windows, whose title bars may lie under them.
+    if (!keysShown)
+        return;
+    keysShown = false;
+    callPhoneKeys(QStringLiteral("CameraGone"));
+}
+
+void StillCam::callPhoneKeys(const QString& method)
+{
     // Where no stand-in serves the bus (the phone itself), the bus's error
     // reply is dropped.
     QDBusMessage call =
         QDBusMessage::createMethodCall(QStringLiteral("org.mydovid.Device"), QStringLiteral("/org/mydovid/Device"),
-                                       QStringLiteral("org.mydovid.Device"), QStringLiteral("ShowKeys"));
+                                       QStringLiteral("org.mydovid.Device"), method);
     call.setAutoStartService(false);
     systemBusConnection().send(call);
 }
@@ -289,6 +308,7 @@ void StillCam::closeEvent(QCloseEvent* event)
     stopViewfinder();
     runDsmetool(QStringLiteral("-t"));
     closed = true;
+    releasePhoneKeys();
     event->accept();
 }
 

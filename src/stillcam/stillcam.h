@@ -84,7 +84,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static void showPhoneKeys();
+    // Asks the desktop's stand-in for the phone's keys to bring them forward
+    // and keep them there; and tells it, once, that this window has gone.
+    void showPhoneKeys();
+    void releasePhoneKeys();
+    static void callPhoneKeys(const QString& method);
     void setupCamera();
     void showFocusFrame();
     void setFlashMode(int mode);
@@ -107,6 +111,8 @@ private:
     // Set by the close event: the activation change of the closing window
     // is not a pause.
     bool closed;
+    // Whether the window asked for the keys and has not yet let them go.
+    bool keysShown;
     // Says why there is no viewfinder when the camera could not be set up.
     QLabel* cameraNotice;
 };

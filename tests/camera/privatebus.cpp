@@ -17,7 +17,7 @@ PrivateBus::~PrivateBus()
         ::kill(static_cast<pid_t>(m_pid), SIGTERM);
 }
 
-bool PrivateBus::start()
+bool PrivateBus::start(int limitMs)
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty() || !m_dir.isValid())
@@ -46,7 +46,7 @@ bool PrivateBus::start()
     QProcess process;
     process.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--fork"),
                            QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+    if (!process.waitForFinished(limitMs) || process.exitCode() != 0)
         return false;
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     if (lines.size() < 2)
@@ -80,14 +80,14 @@ bool DeviceProcess::start(const QString& cover, const QString& display)
     }
     m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(DOVID_DEVICE_PROGRAM), arguments);
-    if (!m_process.waitForStarted(10000))
+    if (!m_process.waitForStarted(m_waitLimitMs))
         return false;
     QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
     if (!bus)
         return false;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+    while (clock.elapsed() < m_waitLimitMs && m_process.state() == QProcess::Running) {
         if (QFile::exists(coverFile()) && bus->isServiceRegistered(QStringLiteral("com.nokia.mce")))
             return true;
         QTest::qWait(20);
@@ -99,16 +99,20 @@ void DeviceProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+    // By its own pid: asked to end, then made to.
+    const qint64 pid = m_process.processId();
+    if (pid <= 0)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    if (!m_process.waitForFinished(m_waitLimitMs)) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        m_process.waitForFinished(m_waitLimitMs);
     }
     // Until the bus has seen the names go, a caller could still reach them.
     QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
     QElapsedTimer clock;
     clock.start();
-    while (bus && clock.elapsed() < 5000 && bus->isServiceRegistered(QStringLiteral("org.freedesktop.Hal")))
+    while (bus && clock.elapsed() < m_waitLimitMs && bus->isServiceRegistered(QStringLiteral("org.freedesktop.Hal")))
         QTest::qWait(20);
 }
 
@@ -123,7 +127,7 @@ bool DeviceProcess::call(const QString& method, const QList<QVariant>& arguments
         QStringLiteral("org.mydovid.Device"), QStringLiteral("/org/mydovid/Device"), QStringLiteral("org.mydovid.Device"),
         method);
     message.setArguments(arguments);
-    return QDBusConnection::systemBus().call(message).type() == QDBusMessage::ReplyMessage;
+    return QDBusConnection::systemBus().call(message, QDBus::Block, m_waitLimitMs).type() == QDBusMessage::ReplyMessage;
 }
 
 bool DeviceProcess::setLaunchKey(bool pressed)

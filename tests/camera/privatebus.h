@@ -16,7 +16,8 @@ public:
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
 
-    bool start();
+    // Waits up to `limitMs` for the daemon to serve.
+    bool start(int limitMs = 10000);
     QString address() const { return m_address; }
 
 private:
@@ -43,6 +44,9 @@ public:
     // The X display the next start() shows the Phone keys window on; empty
     // (the default): no window.
     void setWindowDisplay(const QString& display) { m_windowDisplay = display; }
+    // How long start(), stop() and the control calls wait for the stand-in
+    // at most; each ends as soon as the stand-in is there, gone or answers.
+    void setWaitLimit(int ms) { m_waitLimitMs = ms; }
 
     // The control calls; true when the stand-in answered.
     bool setLaunchKey(bool pressed);
@@ -58,6 +62,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_windowDisplay;
+    int m_waitLimitMs = 25000;
 };
 
 #endif

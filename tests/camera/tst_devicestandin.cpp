@@ -1,4 +1,5 @@
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
@@ -68,6 +69,8 @@ private slots:
     void heldStateIsNotAnnounced();
     void unknownPropertyIsAnError();
     void secondStandInCannotTakeTheNames();
+    void camerasAreCountedByTheirProgram_data();
+    void camerasAreCountedByTheirProgram();
 
 private:
     static QDBusMessage getProperty(const QString& path, const QString& key = QStringLiteral("button.state.value"));
@@ -262,6 +265,63 @@ void TestDeviceStandIn::secondStandInCannotTakeTheNames()
     QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains("cannot own"));
     // The first one still serves.
     QCOMPARE(stateOf(launchPath), QVariant(false));
+}
+
+void TestDeviceStandIn::camerasAreCountedByTheirProgram_data()
+{
+    // Two programs on the bus, each with a connection of its own; the calls
+    // each makes, "a:show" for a camera window of program a asking for the
+    // keys, "a:gone" for one that goes and "a:leave" for the program leaving
+    // the bus; whether a camera window shows after each.
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QList<bool>>("showing");
+    QTest::newRow("asked and gone") << QStringList{"a:show", "a:gone"} << QList<bool>{true, false};
+    // A program that ends, or dies, without a word.
+    QTest::newRow("left the bus") << QStringList{"a:show", "a:leave"} << QList<bool>{true, false};
+    QTest::newRow("left with two open") << QStringList{"a:show", "a:show", "a:leave"} << QList<bool>{true, true, false};
+    // One program's window going leaves the other's keys in front.
+    QTest::newRow("other program's window goes")
+        << QStringList{"a:show", "b:gone", "b:show", "b:gone", "a:gone"} << QList<bool>{true, true, true, true, false};
+    QTest::newRow("other program leaves")
+        << QStringList{"a:show", "b:show", "b:leave", "a:gone"} << QList<bool>{true, true, true, false};
+}
+
+void TestDeviceStandIn::camerasAreCountedByTheirProgram()
+{
+    QFETCH(QStringList, calls);
+    QFETCH(QList<bool>, showing);
+    QVERIFY(device.start());
+    auto cameraShowing = [] {
+        const QDBusMessage reply = QDBusConnection::systemBus().call(QDBusMessage::createMethodCall(
+            "org.mydovid.Device", "/org/mydovid/Device", "org.mydovid.Device", "CameraShowing"));
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0) : QVariant();
+    };
+    QCOMPARE(cameraShowing(), QVariant(false));
+    QStringList connected;
+    for (int i = 0; i < calls.size(); ++i) {
+        const QString program = calls.at(i).section(':', 0, 0);
+        const QString call = calls.at(i).section(':', 1);
+        const QString name = QStringLiteral("program-") + program;
+        connected << name;
+        if (call == "leave") {
+            // The last reference to the connection goes, and with it the
+            // program's place on the bus.
+            const QString unique = QDBusConnection(name).baseService();
+            QDBusConnection::disconnectFromBus(name);
+            QTRY_VERIFY(!QDBusConnection::systemBus().interface()->isServiceRegistered(unique).value());
+        } else {
+            QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), name);
+            QVERIFY(connection.isConnected());
+            const QDBusMessage reply = connection.call(
+                QDBusMessage::createMethodCall("org.mydovid.Device", "/org/mydovid/Device", "org.mydovid.Device",
+                                               call == "show" ? "ShowKeys" : "CameraGone"));
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        }
+        // The stand-in hears of a program leaving from the bus, a little later.
+        QTRY_COMPARE_WITH_TIMEOUT(cameraShowing(), QVariant(showing.at(i)), 20000);
+    }
+    for (const QString& name : connected)
+        QDBusConnection::disconnectFromBus(name);
 }
 
 QTEST_MAIN(TestDeviceStandIn)

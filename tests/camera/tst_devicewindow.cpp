@@ -16,8 +16,10 @@ class TestDeviceWindow : public QObject {
 private slots:
     void closingKeepsTheStandInRunning();
     void standsBesideTheProgramNotOverIt();
-    void staysAboveWithoutTakingTheActivation();
+    void neverTakesTheActivation();
     void cameraAskingForTheKeysShowsThemAgain();
+    void staysAboveWhileACameraWindowShows_data();
+    void staysAboveWhileACameraWindowShows();
 
 private:
     QTemporaryDir dir;
@@ -57,21 +59,32 @@ void TestDeviceWindow::standsBesideTheProgramNotOverIt()
     QVERIFY(window.height() >= window.sizeHint().height());
 }
 
-void TestDeviceWindow::staysAboveWithoutTakingTheActivation()
+namespace
+{
+
+bool staysOnTop(DeviceWindow& window)
+{
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+           (window.windowHandle() && window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+} // namespace
+
+void TestDeviceWindow::neverTakesTheActivation()
 {
     DeviceStandIn device(dir.filePath("cover"), true, true);
     DeviceWindow window(&device);
-    // A small tool window kept above the program's windows, which never
-    // takes the activation from the camera window.
+    // A small tool window, which never takes the activation from the camera
+    // window; with no camera window open, other windows may come over it.
     QCOMPARE(window.windowType(), Qt::Tool);
-    QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(window.windowFlags() & Qt::WindowDoesNotAcceptFocus);
     QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Shown, it stays what it was made.
     QCOMPARE(window.windowHandle()->flags() & Qt::WindowType_Mask, Qt::Tool);
-    QVERIFY(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(window.windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(!staysOnTop(window));
     // All of it on the screen.
     QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
 }
@@ -93,6 +106,53 @@ void TestDeviceWindow::cameraAskingForTheKeysShowsThemAgain()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Where it was.
     QCOMPARE(window.frameGeometry(), placed);
+}
+
+void TestDeviceWindow::staysAboveWhileACameraWindowShows_data()
+{
+    // The stand-in's calls in order, "show" for a camera window asking for
+    // the keys, "gone" for one that goes; whether the keys stay above the
+    // others after each.
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QList<bool>>("onTop");
+    QTest::newRow("one camera window") << QStringList{"show", "gone"} << QList<bool>{true, false};
+    QTest::newRow("opened again") << QStringList{"show", "gone", "show", "gone"}
+                                  << QList<bool>{true, false, true, false};
+    // A second camera window closes the first, which goes before the second
+    // asks; and a program whose first window was still open.
+    QTest::newRow("second replaces the first") << QStringList{"show", "gone", "show"} << QList<bool>{true, false, true};
+    QTest::newRow("two open at once") << QStringList{"show", "show", "gone", "gone"}
+                                      << QList<bool>{true, true, true, false};
+    // A window that never asked leaves the keys as they are.
+    QTest::newRow("gone without asking") << QStringList{"gone", "show", "gone", "gone"}
+                                         << QList<bool>{false, true, false, false};
+}
+
+void TestDeviceWindow::staysAboveWhileACameraWindowShows()
+{
+    QFETCH(QStringList, calls);
+    QFETCH(QList<bool>, onTop);
+    DeviceStandIn device(dir.filePath("cover"), true, true);
+    DeviceWindow window(&device);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(DeskPlaces::phoneKeys(window.screen()->availableGeometry()).contains(window.frameGeometry()));
+    const QRect placed = window.frameGeometry();
+    QVERIFY(!staysOnTop(window));
+    for (int i = 0; i < calls.size(); ++i) {
+        QMetaObject::invokeMethod(&device, calls.at(i) == "show" ? "ShowKeys" : "CameraGone");
+        QCoreApplication::processEvents();
+        const QByteArray step = QByteArray::number(i) + ": " + calls.at(i).toLatin1();
+        QVERIFY2(staysOnTop(window) == onTop.at(i), step.constData());
+        QVERIFY2(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ==
+                     window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint),
+                 step.constData());
+        QCOMPARE(device.cameraShowing(), onTop.at(i));
+        // Shown all the while, where it was: letting other windows over it
+        // neither hides it nor has it placed anew.
+        QVERIFY2(window.isVisible() && !window.isMinimized(), step.constData());
+        QCOMPARE(window.frameGeometry(), placed);
+    }
 }
 
 QTEST_MAIN(TestDeviceWindow)

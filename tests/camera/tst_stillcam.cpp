@@ -37,6 +37,8 @@ private slots:
     void placeLeavesThePhoneKeysFree();
     void windowOpensBesideThePhoneKeys();
     void openingAsksForThePhoneKeys();
+    void goingLetsGoOfThePhoneKeys_data();
+    void goingLetsGoOfThePhoneKeys();
     void dsmetoolRunsBeforeTheCameraIsSetUp();
     void launchKey_data();
     void launchKey();
@@ -77,17 +79,18 @@ private:
 };
 
 // The stand-in's control object as far as a camera window uses it: it
-// counts the calls that ask for the keys' window.
+// records the calls for the keys' window, "show" and "gone", in order.
 class KeysProbe : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mydovid.Device")
 
 public slots:
-    void ShowKeys() { ++asked; }
+    void ShowKeys() { calls << QStringLiteral("show"); }
+    void CameraGone() { calls << QStringLiteral("gone"); }
 
 public:
-    int asked = 0;
+    QStringList calls;
 };
 
 namespace {
@@ -251,14 +254,81 @@ void TestStillCam::openingAsksForThePhoneKeys()
         QVERIFY(other.registerService(QStringLiteral("org.mydovid.Device")));
         StillCam* camera = openCamera("keys.jpg");
         QVERIFY(camera->isVisible());
-        QTRY_COMPARE(probe.asked, 1);
+        QTRY_COMPARE(probe.calls, QStringList{"show"});
         // One call for one window.
         QTest::qWait(200);
-        QCOMPARE(probe.asked, 1);
+        QCOMPARE(probe.calls, QStringList{"show"});
         other.unregisterService(QStringLiteral("org.mydovid.Device"));
         other.unregisterObject(QStringLiteral("/org/mydovid/Device"));
     }
     QDBusConnection::disconnectFromBus(name);
+}
+
+void TestStillCam::goingLetsGoOfThePhoneKeys_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("closed") << "close";
+    // Closed is gone, even before the window is deleted.
+    QTest::newRow("closed, kept") << "close, kept";
+    QTest::newRow("picture taken") << "picture";
+    QTest::newRow("lens cover shut") << "cover";
+    // Deleted with the window that opened it, never closed.
+    QTest::newRow("opener deleted") << "opener";
+    // The first window goes before the second asks, and says so once: the
+    // keys stay in front for the second.
+    QTest::newRow("second window") << "second";
+}
+
+// Every camera window that asked for the keys tells the stand-in once that it
+// has gone, however it goes: the stand-in then no longer keeps the keys above
+// the other windows.
+void TestStillCam::goingLetsGoOfThePhoneKeys()
+{
+    QFETCH(QString, how);
+    QVERIFY(device.start());
+    // Asked on the connection the camera windows use, so the answer comes
+    // after every call that they have sent before.
+    auto showing = [] {
+        const QDBusMessage reply = StillCam::systemBusConnection().call(QDBusMessage::createMethodCall(
+            "org.mydovid.Device", "/org/mydovid/Device", "org.mydovid.Device", "CameraShowing"));
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0) : QVariant();
+    };
+    QCOMPARE(showing(), QVariant(false));
+    // One that never asked for the keys leaves them as they are.
+    delete new StillCam(pictures.filePath("plain.jpg"), opener);
+    QCOMPARE(showing(), QVariant(false));
+
+    QPointer<StillCam> camera = openCamera("gone.jpg");
+    QCOMPARE(showing(), QVariant(true));
+    QPointer<StillCam> second;
+    if (how == "close") {
+        camera->close();
+    } else if (how == "close, kept") {
+        camera->setAttribute(Qt::WA_DeleteOnClose, false);
+        camera->close();
+        QCOMPARE(showing(), QVariant(false));
+        delete camera;
+    } else if (how == "picture") {
+        QTRY_VERIFY(managerOf(camera)->isRunning());
+        QVERIFY(device.setLaunchKey(true));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.isNull(), 20000);
+        QVERIFY(device.setLaunchKey(false));
+    } else if (how == "cover") {
+        QVERIFY(device.setLensCover(false));
+    } else if (how == "opener") {
+        delete opener;
+        opener = nullptr;
+        QVERIFY(camera.isNull());
+    } else if (how == "second") {
+        second = openCamera("gone-2.jpg");
+    }
+    QTRY_VERIFY(camera.isNull());
+    if (second) {
+        QCOMPARE(showing(), QVariant(true));
+        second->close();
+        QTRY_VERIFY(second.isNull());
+    }
+    QCOMPARE(showing(), QVariant(false));
 }
 
 void TestStillCam::dsmetoolRunsBeforeTheCameraIsSetUp()

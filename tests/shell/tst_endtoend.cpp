@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,11 @@
 #include <QTest>
 
 #include <xcb/xcb.h>
+
+#include <csignal>
+#include <functional>
+#include <limits>
+#include <sys/types.h>
 
 #include "fileutil.h"
 #include "platform/deskplaces.h"
@@ -26,6 +32,7 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void chooseUserAndSearch();
     void addSearchAndOpen();
@@ -49,6 +56,39 @@ private:
 
 namespace {
 
+// The one limit of the whole run, a generous one (CTest's timeout for the run
+// is a minute longer, so that the test says first what it waited for). No
+// wait has a time of its own: each ends as soon as what it waits for has
+// happened (a window shown, a file written, a process ended), so a busy
+// machine makes the run slower, not failed.
+QDeadlineTimer runLimit;
+
+int timeLeft()
+{
+    return int(qBound<qint64>(1, runLimit.remainingTime(), qint64(std::numeric_limits<int>::max())));
+}
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, timeLeft());
+}
+
+// Ends a process that the test started, by its own pid: asked to end, then
+// made to.
+void endProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = process.processId();
+    if (pid <= 0)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    if (process.waitForFinished(10000))
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    process.waitForFinished(10000);
+}
+
 // An Xvfb server on a free display of its own, stopped by its own process
 // when the object goes.
 class VirtualDisplay {
@@ -64,25 +104,16 @@ public:
         // then ran on the one server, and the second test's program lost it
         // when the first test stopped it.
         m_server.start(program, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        if (!m_server.waitForStarted(10000))
+        if (!m_server.waitForStarted(timeLeft()))
             return;
         QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(30000))
+        while (!number.contains('\n') && m_server.waitForReadyRead(timeLeft()))
             number += m_server.readAllStandardOutput();
         number = number.trimmed();
         if (!number.isEmpty() && m_server.state() == QProcess::Running)
             m_name = QStringLiteral(":") + QString::fromLatin1(number);
     }
-    ~VirtualDisplay()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(5000)) {
-                m_server.kill();
-                m_server.waitForFinished(5000);
-            }
-        }
-    }
+    ~VirtualDisplay() { endProcess(m_server); }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
@@ -110,18 +141,9 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(program, {"--sm-disable"});
-        m_process.waitForStarted(10000);
+        m_process.waitForStarted(timeLeft());
     }
-    ~WindowManager()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000)) {
-                m_process.kill();
-                m_process.waitForFinished(5000);
-            }
-        }
-    }
+    ~WindowManager() { endProcess(m_process); }
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
@@ -185,22 +207,64 @@ public:
         return found;
     }
 
+    // The top-level window that holds the window: the window manager's
+    // frame around it, else the window itself.
+    quint32 outer(quint32 window) const
+    {
+        quint32 found = window;
+        for (;;) {
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, found), nullptr);
+            const quint32 parent = tree ? tree->parent : 0;
+            free(tree);
+            if (!parent || parent == m_root)
+                return found;
+            found = parent;
+        }
+    }
+
+    // The top-level window that shows at `point`: the topmost of the
+    // viewable ones there (the X server lists them bottom to top).
+    quint32 topAt(const QPoint& point) const
+    {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        quint32 found = 0;
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && !found; --i) {
+                if (viewable(children[i]) && frame(children[i]).contains(point))
+                    found = children[i];
+            }
+        }
+        free(tree);
+        return found;
+    }
+
+    // Whether the window manager keeps the window above the others
+    // (_NET_WM_STATE_ABOVE among its states).
+    bool keptAbove(quint32 window) const
+    {
+        const xcb_atom_t states = atom("_NET_WM_STATE");
+        const xcb_atom_t above = atom("_NET_WM_STATE_ABOVE");
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, states, XCB_ATOM_ATOM, 0, 64), nullptr);
+        bool found = false;
+        if (reply) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+            found = std::find(atoms, atoms + count, above) != atoms + count;
+        }
+        free(reply);
+        return found;
+    }
+
     // The whole of what shows of the window: the window manager's frame
     // around it (the top-level window that holds it), else the window.
     QRect frame(quint32 window) const
     {
-        quint32 outer = window;
-        for (;;) {
-            xcb_query_tree_reply_t* tree =
-                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, outer), nullptr);
-            const quint32 parent = tree ? tree->parent : 0;
-            free(tree);
-            if (!parent || parent == m_root)
-                break;
-            outer = parent;
-        }
         xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, outer), nullptr);
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, outer(window)), nullptr);
         QRect found;
         if (geometry)
             found = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
@@ -232,7 +296,11 @@ QString xdotool(const QString& display, const QStringList& arguments)
     env.insert("DISPLAY", display);
     tool.setProcessEnvironment(env);
     tool.start(QStandardPaths::findExecutable("xdotool"), arguments);
-    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+    if (!tool.waitForFinished(timeLeft())) {
+        endProcess(tool);
+        return QString();
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return QString();
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed() + QLatin1Char(' ');
 }
@@ -249,9 +317,6 @@ QString driverSaid(const QString& report)
     return text.isEmpty() ? QStringLiteral("no report") : QString::fromUtf8(text);
 }
 
-// Runs the program with the driver under `display` and returns the lines of
-// its report, or one line saying why there is none; `settings` are the
-// driver's variables.
 // The program's environment with the driver under `display`; `settings` are
 // the driver's variables.
 QProcessEnvironment drivenEnvironment(const QString& display, const QMap<QString, QString>& settings)
@@ -288,26 +353,46 @@ bool startProgram(QProcess& program, const QProcessEnvironment& env)
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(DOVID_PROGRAM, {});
-    return program.waitForStarted(10000);
+    return program.waitForStarted(timeLeft());
+}
+
+// The last state that the driver wrote into its progress file.
+QString lastState(const QString& progress)
+{
+    const QList<QByteArray> lines = TestFiles::read(progress).split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (line->startsWith("state: "))
+            return QString::fromUtf8(*line);
+    }
+    return QStringLiteral("no state");
+}
+
+// Waits for the program to end; when the run's limit comes first, ends it
+// and says where the driver was.
+bool programEnded(QProcess& program, const QString& progress, QString* why)
+{
+    if (program.waitForFinished(timeLeft()))
+        return true;
+    endProcess(program);
+    *why = QStringLiteral("the program did not finish within the run's limit (%1)").arg(lastState(progress));
+    return false;
 }
 
 QStringList runDriven(const TestHome& home, const QString& display, const QMap<QString, QString>& settings)
 {
     const QString report = home.path("report.txt");
+    const QString progress = home.path("progress.txt");
     QFile::remove(report);
+    QFile::remove(progress);
     QProcessEnvironment env = drivenEnvironment(display, settings);
     env.insert("DOVID_DRIVER_REPORT", report);
+    env.insert("DOVID_DRIVER_PROGRESS", progress);
 
     QProcess program;
     if (!startProgram(program, env))
         return {"the program did not start"};
-    // Longer than the driver gives itself: a slow run ends with the driver's
-    // own report of the step it waited in.
-    if (!program.waitForFinished(90000)) {
-        program.kill();
-        program.waitForFinished(5000);
-        return {"the program did not finish"};
-    }
+    if (QString why; !programEnded(program, progress, &why))
+        return {why};
     if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
         return {QStringLiteral("exit code %1: %2").arg(program.exitCode()).arg(driverSaid(report))};
     return QString::fromUtf8(TestFiles::read(report)).split('\n', Qt::SkipEmptyParts);
@@ -318,8 +403,13 @@ QStringList runDriven(const TestHome& home, const QString& display, const QMap<Q
 bool TestEndToEnd::startBus()
 {
     if (!busStarted)
-        busStarted = bus.start();
+        busStarted = bus.start(timeLeft());
     return busStarted;
+}
+
+void TestEndToEnd::initTestCase()
+{
+    runLimit.setRemainingTime(qint64(DOVID_E2E_LIMIT_SECONDS) * 1000);
 }
 
 // Every road runs the program on a virtual X server of its own.
@@ -353,18 +443,16 @@ void TestEndToEnd::chooseUserAndSearch()
     env.insert("DOVID_DRIVER_PASSWORD", "bpw");
     env.insert("DOVID_DRIVER_QUERY", "pain");
     env.insert("DOVID_DRIVER_REPORT", report);
+    env.insert("DOVID_DRIVER_PROGRESS", home.path("progress.txt"));
     env.insert("DOVID_DRIVER_SHOT", qEnvironmentVariable("DOVID_E2E_SHOT"));
 
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(DOVID_PROGRAM, {});
-    QVERIFY(program.waitForStarted(10000));
-    if (!program.waitForFinished(90000)) {
-        program.kill();
-        program.waitForFinished(5000);
-        QFAIL("the program did not finish");
-    }
+    QVERIFY(program.waitForStarted(timeLeft()));
+    QString why;
+    QVERIFY2(programEnded(program, home.path("progress.txt"), &why), qPrintable(why));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit code %1: %2")
                                                      .arg(program.exitCode())
@@ -560,6 +648,7 @@ void TestEndToEnd::photographAnInvestigation()
 
     QVERIFY(startBus());
     DeviceProcess device;
+    device.setWaitLimit(timeLeft());
     QVERIFY(device.start());
     VirtualDisplay display;
     QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
@@ -575,17 +664,15 @@ void TestEndToEnd::photographAnInvestigation()
     QProcess program;
     QVERIFY(startProgram(program, env));
     auto said = [&](const char* line) { return TestFiles::read(progress).contains(line); };
-    QTRY_VERIFY_WITH_TIMEOUT(said("camera: running") || program.state() == QProcess::NotRunning, 150000);
-    QVERIFY2(said("camera: running"), TestFiles::read(report).constData());
+    waitUntil([&] { return said("camera: running") || program.state() == QProcess::NotRunning; });
+    QVERIFY2(said("camera: running"), qPrintable(driverSaid(report) + " / " + lastState(progress)));
     // Held until the camera window has taken its picture and gone.
     QVERIFY(device.setLaunchKey(true));
-    QTRY_VERIFY_WITH_TIMEOUT(said("camera: closed") || program.state() == QProcess::NotRunning, 150000);
+    waitUntil([&] { return said("camera: closed") || program.state() == QProcess::NotRunning; });
+    QVERIFY2(said("camera: closed"), qPrintable(driverSaid(report) + " / " + lastState(progress)));
     QVERIFY(device.setLaunchKey(false));
-    if (!program.waitForFinished(150000)) {
-        program.kill();
-        program.waitForFinished(5000);
-        QFAIL("the program did not finish");
-    }
+    QString why;
+    QVERIFY2(programEnded(program, progress, &why), qPrintable(why));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit code %1: %2")
                                                      .arg(program.exitCode())
@@ -609,11 +696,12 @@ void TestEndToEnd::photographAnInvestigation()
     QVERIFY(picture.width() > 0 && picture.height() > 0);
 }
 
-// Under a window manager, the Phone keys window of the device stand-in is
-// minimised; the driver opens an investigation's edit window in the screen's
-// top right corner, over the keys' corner, and its camera window from
-// there. The keys come back, above the edit window, and a click on the
-// Launch key takes the picture.
+// Under a window manager: the driver opens an investigation's edit window in
+// the screen's top right corner, over the Phone keys' corner. With no camera
+// window open, the edit window, title bar and all, lies over the keys. The
+// keys are minimised; the edit window's camera window brings them back,
+// above the edit window, and a click on the Launch key takes the picture.
+// Once the camera window has gone, the edit window comes over the keys again.
 void TestEndToEnd::launchKeyAboveAWindowInItsCorner()
 {
     if (QStandardPaths::findExecutable("openbox").isEmpty())
@@ -635,68 +723,117 @@ void TestEndToEnd::launchKeyAboveAWindowInItsCorner()
     QVERIFY(screen.connected());
     QVERIFY(QDir().mkpath(home.path("wm")));
     WindowManager manager(display.name(), home.path("wm"));
-    QTRY_VERIFY_WITH_TIMEOUT(screen.managed() || !manager.running(), 20000);
+    waitUntil([&] { return screen.managed() || !manager.running(); });
     if (!screen.managed())
         QSKIP("openbox did not start on the virtual display");
 
     QVERIFY(startBus());
     DeviceProcess device;
+    device.setWaitLimit(timeLeft());
     device.setWindowDisplay(display.name());
     QVERIFY(device.start());
     QString found;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(found = xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Phone keys$"})).isEmpty(), 20000);
+    QVERIFY2(waitUntil([&] {
+                 found = xdotool(display.name(), {"search", "--onlyvisible", "--name", "^Phone keys$"});
+                 return !found.isEmpty();
+             }),
+             "no Phone keys window showed");
     const quint32 keys = found.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0).toUInt();
     QVERIFY(keys != 0);
     // All of it on the screen, title bar included, at the top of the strip
     // in the top right corner that the camera window leaves free.
-    QTRY_VERIFY(screen.frame(keys) != screen.inside(keys));
     const QRect strip = DeskPlaces::phoneKeys(screen.rect());
-    QTRY_VERIFY2(strip.contains(screen.frame(keys)) && screen.frame(keys).top() == 0,
-                 qPrintable(QStringLiteral("frame at %1,%2, %3 x %4")
-                                .arg(screen.frame(keys).x())
-                                .arg(screen.frame(keys).y())
-                                .arg(screen.frame(keys).width())
-                                .arg(screen.frame(keys).height())));
+    const bool framed = waitUntil([&] {
+        const QRect frame = screen.frame(keys);
+        return frame != screen.inside(keys) && strip.contains(frame) && frame.top() == 0;
+    });
+    QVERIFY2(framed, qPrintable(QStringLiteral("frame at %1,%2, %3 x %4")
+                                    .arg(screen.frame(keys).x())
+                                    .arg(screen.frame(keys).y())
+                                    .arg(screen.frame(keys).width())
+                                    .arg(screen.frame(keys).height())));
     const QRect placed = screen.frame(keys);
-    // Put aside, as closing it does.
-    QVERIFY(!xdotool(display.name(), {"windowminimize", QString::number(keys)}).isNull());
-    QTRY_VERIFY(!screen.viewable(keys));
 
     const QString report = home.path("report.txt");
     const QString progress = home.path("progress.txt");
+    const QString go = home.path("go.txt");
     const QProcessEnvironment env = cameraEnvironment(home, display.name(), bus.address(), device,
                                                       {{"DOVID_DRIVER_USER", "bob"},
                                                        {"DOVID_DRIVER_PASSWORD", "bpw"},
                                                        {"DOVID_DRIVER_SCRIPT", "edit-over-keys"},
-                                                       {"DOVID_DRIVER_QUERY", "xray"}});
+                                                       {"DOVID_DRIVER_QUERY", "xray"},
+                                                       {"DOVID_DRIVER_GO", go}});
+    auto goAhead = [&](const char* word) {
+        QFile file(go);
+        return file.open(QIODevice::Append) && file.write(QByteArray(word) + '\n') > 0;
+    };
 
     // Stopped, should the road end early, when it goes.
     QProcess program;
     QVERIFY(startProgram(program, env));
     auto said = [&](const char* line) { return TestFiles::read(progress).contains(line); };
-    QTRY_VERIFY_WITH_TIMEOUT(said("camera: running") || program.state() == QProcess::NotRunning, 60000);
-    QVERIFY2(said("edit: over the keys' corner"), TestFiles::read(report).constData());
-    QVERIFY2(said("camera: running"), TestFiles::read(report).constData());
-    // The camera window brought the keys back, to where they were (once the
-    // window manager has shown them coming back).
-    const bool back = QTest::qWaitFor(
-        [&] { return screen.viewable(keys) && screen.frame(keys) == placed && placed.contains(screen.inside(keys)); },
-        10000);
-    QVERIFY2(back, "the Phone keys window stayed minimised");
+    auto stopped = [&] { return (driverSaid(report) + " / " + lastState(progress)).toUtf8(); };
+    waitUntil([&] { return said("edit: over the keys' corner") || program.state() == QProcess::NotRunning; });
+    QVERIFY2(said("edit: over the keys' corner"), stopped().constData());
+    const QRegularExpressionMatch id =
+        QRegularExpression("^edit window: ([0-9]+)$", QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(TestFiles::read(progress)));
+    QVERIFY(id.hasMatch());
+    const quint32 edit = id.captured(1).toUInt();
+    // The edit window's title bar, where it lies over the keys' corner.
+    const QRect editFrame = screen.frame(edit);
+    const QRect overlap = editFrame & placed;
+    QVERIFY2(!overlap.isEmpty(), "the edit window is not in the keys' corner");
+    const QPoint titleBar(overlap.center().x(), (editFrame.top() + screen.inside(edit).top()) / 2);
+    QVERIFY(overlap.contains(titleBar));
 
-    // A click on the Launch key, the top row of the window, where the user
-    // finds it: the edit window lies under that corner too.
+    // No camera window is open: the keys are a window like any other, and the
+    // edit window, the newer one, comes over them.
+    QVERIFY2(!screen.keptAbove(keys), "the Phone keys stay above the other windows without a camera window");
+    QVERIFY2(waitUntil([&] { return screen.topAt(titleBar) == screen.outer(edit); }),
+             "the Phone keys cover the edit window's title bar");
+    QVERIFY(screen.viewable(keys));
+
+    // Put aside, as closing it does.
+    QVERIFY(!xdotool(display.name(), {"windowminimize", QString::number(keys)}).isNull());
+    QVERIFY(waitUntil([&] { return !screen.viewable(keys); }));
+    QVERIFY(goAhead("capture"));
+    waitUntil([&] { return said("camera: running") || program.state() == QProcess::NotRunning; });
+    QVERIFY2(said("camera: running"), stopped().constData());
+    // The camera window brought the keys back, to where they were and above
+    // the edit window (once the window manager has shown them coming back).
+    const bool back = waitUntil([&] {
+        return screen.viewable(keys) && screen.frame(keys) == placed && placed.contains(screen.inside(keys)) &&
+               screen.topAt(titleBar) == screen.outer(keys);
+    });
+    QVERIFY2(back, "the Phone keys did not come back above the edit window");
+    QVERIFY(screen.keptAbove(keys));
+
+    // A press on the Launch key, the top row of the window, where the user
+    // finds it: the edit window lies under that corner too. Held until the
+    // camera window has gone, so that however slowly the program hears of the
+    // press, it still reads the key pressed.
     const QRect inside = screen.inside(keys);
     const QPoint launch(inside.center().x(), inside.top() + 20);
-    QVERIFY(
-        !xdotool(display.name(), {"mousemove", QString::number(launch.x()), QString::number(launch.y()), "click", "1"})
-             .isNull());
-    const bool ended =
-        QTest::qWaitFor([&] { return said("camera: closed") || program.state() == QProcess::NotRunning; }, 20000);
-    QVERIFY2(ended && said("camera: closed"), "the click did not take the picture");
-    if (!program.waitForFinished(30000))
-        QFAIL("the program did not finish");
+    QVERIFY(!xdotool(display.name(),
+                     {"mousemove", QString::number(launch.x()), QString::number(launch.y()), "mousedown", "1"})
+                 .isNull());
+    waitUntil([&] { return said("camera: closed") || program.state() == QProcess::NotRunning; });
+    QVERIFY(!xdotool(display.name(), {"mouseup", "1"}).isNull());
+    QVERIFY2(said("camera: closed"), "the press did not take the picture");
+
+    // The last camera window has gone: the keys stay where they are, shown,
+    // and the edit window, brought forward, comes over them again.
+    QVERIFY2(waitUntil([&] { return !screen.keptAbove(keys); }), "the Phone keys still stay above the others");
+    QVERIFY(screen.viewable(keys));
+    QCOMPARE(screen.frame(keys), placed);
+    QVERIFY(!xdotool(display.name(), {"windowactivate", QString::number(edit)}).isNull());
+    QVERIFY2(waitUntil([&] { return screen.topAt(titleBar) == screen.outer(edit); }),
+             "the Phone keys cover the edit window's title bar");
+
+    QVERIFY(goAhead("save"));
+    QString why;
+    QVERIFY2(programEnded(program, progress, &why), qPrintable(why));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0,
              qPrintable(QStringLiteral("exit code %1: %2").arg(program.exitCode()).arg(driverSaid(report))));

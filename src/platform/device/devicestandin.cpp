@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -19,7 +20,8 @@ DeviceStandIn::DeviceStandIn(const QString& coverFile, bool coverOpen, bool disp
     : QObject(parent), m_coverFile(coverFile), m_display(displayOn ? "on" : "off"),
       m_launch(new HalDevice(false, this)), m_focus(new HalDevice(false, this)),
       m_cover(new HalDevice(!coverOpen, this)), m_mce(new MceRequest(this)),
-      m_launchKey{m_launch, new QTimer(this), QElapsedTimer()}, m_focusKey{m_focus, new QTimer(this), QElapsedTimer()}
+      m_launchKey{m_launch, new QTimer(this), QElapsedTimer()}, m_focusKey{m_focus, new QTimer(this), QElapsedTimer()},
+      m_callers(nullptr)
 {
     Property::registerTypes();
     for (Key* key : {&m_launchKey, &m_focusKey}) {
@@ -51,6 +53,10 @@ bool DeviceStandIn::start(QString* error)
         *error = QStringLiteral("cannot register the device objects");
         return false;
     }
+    // A program that ends or dies without saying that its camera window has
+    // gone would otherwise leave the keys in front of everything for good.
+    m_callers = new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(m_callers, &QDBusServiceWatcher::serviceUnregistered, this, &DeviceStandIn::forgetCameras);
     // MCE last: a client that sees it may rely on everything else.
     for (const char* name : {"org.freedesktop.Hal", "org.mydovid.Device", "com.nokia.mce"}) {
         if (!bus.registerService(name)) {
@@ -146,9 +152,56 @@ void DeviceStandIn::SendBareDisplaySignal()
     sendDisplaySignal({});
 }
 
+bool DeviceStandIn::cameraShowing() const
+{
+    return !m_cameras.isEmpty();
+}
+
+bool DeviceStandIn::CameraShowing() const
+{
+    return cameraShowing();
+}
+
+QString DeviceStandIn::caller() const
+{
+    return calledFromDBus() ? message().service() : QString();
+}
+
 void DeviceStandIn::ShowKeys()
 {
+    const QString name = caller();
+    if (!name.isEmpty() && m_callers && !m_callers->watchedServices().contains(name)) {
+        m_callers->addWatchedService(name);
+        // Asked after the watch is in place: a program that left before it
+        // would never be heard leaving.
+        QDBusConnectionInterface* bus = connection().interface();
+        if (bus && !bus->isServiceRegistered(name).value()) {
+            m_callers->removeWatchedService(name);
+            return;
+        }
+    }
+    ++m_cameras[name];
     emit keysWanted();
+}
+
+void DeviceStandIn::CameraGone()
+{
+    const auto found = m_cameras.find(caller());
+    if (found == m_cameras.end())
+        return;
+    if (--found.value() > 0)
+        return;
+    m_cameras.erase(found);
+    if (m_cameras.isEmpty())
+        emit keysFree();
+}
+
+void DeviceStandIn::forgetCameras(const QString& caller)
+{
+    if (m_callers)
+        m_callers->removeWatchedService(caller);
+    if (m_cameras.remove(caller) && m_cameras.isEmpty())
+        emit keysFree();
 }
 
 HalDevice* DeviceStandIn::device(const QString& name) const

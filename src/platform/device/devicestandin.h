@@ -1,12 +1,15 @@
 #ifndef DOVID_DEVICESTANDIN_H
 #define DOVID_DEVICESTANDIN_H
 
+#include <QDBusContext>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
 class HalDevice;
 class MceRequest;
+class QDBusServiceWatcher;
 class QTimer;
 
 // The phone's camera keys, lens cover and display service on a desktop bus:
@@ -15,7 +18,7 @@ class QTimer;
 // display state, and keeps the lens cover's state file. Tests and scripts
 // drive it through its own object "/org/mydovid/Device" (interface
 // "org.mydovid.Device"); its window drives the same slots.
-class DeviceStandIn : public QObject
+class DeviceStandIn : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mydovid.Device")
@@ -31,6 +34,8 @@ public:
     bool focusKeyPressed() const;
     bool coverOpen() const;
     QString displayState() const;
+    // Whether a camera window that asked for the keys is still open.
+    bool cameraShowing() const;
 
 public slots:
     // Each changes the state and announces it as the phone would. A key is
@@ -48,10 +53,16 @@ public slots:
     // Brings the keys' window forward: a camera window has opened and wants
     // its keys within reach.
     void ShowKeys();
+    // A camera window that asked for the keys has gone. A program that leaves
+    // the bus has no camera window left either.
+    void CameraGone();
+    bool CameraShowing() const;
 
 signals:
     void changed();
     void keysWanted();
+    // The last camera window has gone: nothing needs the keys in front.
+    void keysFree();
 
 public:
     static constexpr int minimumPressMs = 150;
@@ -67,6 +78,9 @@ private:
     HalDevice* device(const QString& name) const;
     void writeCoverFile();
     void sendDisplaySignal(const QList<QVariant>& arguments);
+    // The caller's bus name, or an empty one for a call from this program.
+    QString caller() const;
+    void forgetCameras(const QString& caller);
 
     QString m_coverFile;
     QString m_display;
@@ -76,6 +90,9 @@ private:
     MceRequest* m_mce;
     Key m_launchKey;
     Key m_focusKey;
+    // Open camera windows by the bus name of the program that has them.
+    QHash<QString, int> m_cameras;
+    QDBusServiceWatcher* m_callers;
 };
 
 #endif

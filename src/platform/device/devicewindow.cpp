@@ -18,9 +18,10 @@ DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent)
     // The keys are pressed while the camera window is in front: taking the
     // activation from it would pause its viewfinder, as on the phone when
     // another window comes up. So this window never takes it. It stays above
-    // the program's windows, so that no window of the program, placed
-    // wherever the window manager likes, covers the keys.
-    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    // the others only while a camera window shows: a window manager puts
+    // windows of the program in this corner as well (views, the report
+    // picture, edit windows), and their title bars must not lie under it.
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* launch = new QPushButton(tr("Launch key (take the picture)"));
     auto* focus = new QPushButton(tr("Focus key (hold)"));
@@ -42,6 +43,7 @@ DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent)
             [device](bool on) { device->SetDisplay(on ? QStringLiteral("on") : QStringLiteral("off")); });
     connect(device, &DeviceStandIn::changed, this, &DeviceWindow::showState);
     connect(device, &DeviceStandIn::keysWanted, this, &DeviceWindow::showAgain);
+    connect(device, &DeviceStandIn::keysFree, this, &DeviceWindow::stopStayingOnTop);
     showState();
     // Small enough for the strip with any frame around it.
     setMaximumSize(QSize(DeskPlaces::phoneKeysWidth, DeskPlaces::phoneKeysHeight).shrunkBy(DeskPlaces::frameAllowance()));
@@ -57,8 +59,29 @@ DeviceWindow::DeviceWindow(DeviceStandIn* device, QWidget* parent)
 
 void DeviceWindow::showAgain()
 {
+    // No window of the program, placed wherever the window manager likes,
+    // covers the keys while they take a picture.
+    setStaysOnTop(true);
     showNormal();
     raise();
+}
+
+void DeviceWindow::stopStayingOnTop()
+{
+    setStaysOnTop(false);
+}
+
+void DeviceWindow::setStaysOnTop(bool onTop)
+{
+    const Qt::WindowFlags flags =
+        onTop ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    if (flags == windowFlags())
+        return;
+    // Told to the window as it is: setWindowFlags() would hide it and have
+    // the window manager place it anew, out of its corner.
+    overrideWindowFlags(flags);
+    if (windowHandle())
+        windowHandle()->setFlags(flags);
 }
 
 void DeviceWindow::showEvent(QShowEvent* event)

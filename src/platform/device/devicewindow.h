@@ -8,10 +8,11 @@ class QCheckBox;
 
 // The phone's hardware at the desk: the camera launch key and focus key are
 // held down while their buttons are, the lens cover and the display are
-// switched with their boxes. A small window that stays above the program's
-// windows, with all of its frame on the screen. Closing it only minimises
-// it: the program's camera windows need the stand-in as long as the program
-// runs, and each one that opens brings the window back.
+// switched with their boxes. A small window with all of its frame on the
+// screen, which stays above the program's windows while a camera window
+// shows and is a window like any other when none does. Closing it only
+// minimises it: the program's camera windows need the stand-in as long as
+// the program runs, and each one that opens brings the window back.
 class DeviceWindow : public QWidget
 {
     Q_OBJECT
@@ -19,8 +20,11 @@ class DeviceWindow : public QWidget
 public:
     explicit DeviceWindow(DeviceStandIn* device, QWidget* parent = nullptr);
 
-    // Shows the window again, not minimised, above the others.
+    // Shows the window again, not minimised, above the others, and keeps it
+    // there until the last camera window has gone.
     void showAgain();
+    // Lets other windows come over it again.
+    void stopStayingOnTop();
 
     bool eventFilter(QObject* object, QEvent* event) override;
 
@@ -31,6 +35,7 @@ protected:
 private:
     void showState();
     void moveToTheEdge();
+    void setStaysOnTop(bool onTop);
 
     DeviceStandIn* m_device;
     QCheckBox* m_cover;

@@ -32,19 +32,23 @@
 // types new characteristics into the edit window and saves it.
 // DOVID_DRIVER_SCRIPT=edit-over-keys opens the edit window of the first hit
 // for DOVID_DRIVER_QUERY, an investigation, in the screen's top right corner
-// and its camera window from there; the test clicks the Launch key of the
-// Phone keys window; the driver saves the edit window once the picture is
-// taken.
-// A dialog that no step of the road expects (one that no step answers within
-// a few seconds), and a log-in notice that refuses the password, end the run
-// at once with status 5 and the dialog's class, title and texts in the report.
+// and says so, with the window's id, in the progress file; once the test has
+// written "capture" into the go-ahead file DOVID_DRIVER_GO it opens its camera
+// window; the test clicks the Launch key of the Phone keys window; once the
+// picture is taken and the test has written "save", the driver saves the edit
+// window.
+// A dialog that no step of the road expects (one that the steps look at a
+// hundred times without answering it), and a log-in notice that refuses the
+// password, end the run at once with status 5 and the dialog's class, title
+// and texts in the report. The driver keeps no time limit: each state it
+// reaches goes into the progress file as "state: N", which the test reports
+// when its own limit ends the run.
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QGridLayout>
@@ -131,7 +135,6 @@ public:
           otherUser(qEnvironmentVariable("DOVID_DRIVER_OTHER")),
           otherPassword(qEnvironmentVariable("DOVID_DRIVER_OTHER_PASSWORD"))
     {
-        clock.start();
         connect(&timer, &QTimer::timeout, this, &Driver::step);
         timer.start(50);
     }
@@ -139,11 +142,12 @@ public:
 private:
     void step()
     {
-        // A picture takes a second of its own, and GStreamer may first scan its plugins; a busy
-        // machine may take several times as long for every step. The test waits longer still.
-        if (clock.elapsed() > (photoDetails.isEmpty() ? 60000 : 150000)) {
-            finish(QStringLiteral("timeout in state %1").arg(state), 9);
-            return;
+        // No time limit of its own: a busy machine may take any time for a
+        // step. The test sets the one limit, and the state reached is in the
+        // progress file when the test gives up.
+        if (state != tracedState) {
+            tracedState = state;
+            progress(QStringLiteral("state: %1").arg(state));
         }
         if (const QString dialog = unansweredDialog(); !dialog.isEmpty()) {
             finish(QStringLiteral("unexpected dialog in state %1: %2").arg(state).arg(dialog), 5);
@@ -248,11 +252,13 @@ private:
         }
     }
 
-    // A modal dialog that no step has answered for a few seconds, described;
-    // empty while there is none. Every step answers the dialog it waits for
-    // at its first look, so one that stays is one that no step expects: a
-    // failure notice, a question, a password asked again. The road ends at
-    // once with it rather than at the timeout.
+    // A modal dialog that the road's steps have looked at many times without
+    // answering it, described; empty while there is none. Every step answers
+    // the dialog it waits for at its first look, so one that stays is one that
+    // no step expects: a failure notice, a question, a password asked again.
+    // The road ends at once with it rather than at the test's limit. Looks
+    // are counted, not time: a busy machine that gives the program no time
+    // for a while gives it no looks either.
     QString unansweredDialog()
     {
         QWidget* modal = QApplication::activeModalWidget();
@@ -263,10 +269,10 @@ private:
         if (modal != waitingOn || state != waitingState) {
             waitingOn = modal;
             waitingState = state;
-            waitingSince.start();
+            looksAtDialog = 0;
             return {};
         }
-        if (waitingSince.elapsed() < 5000)
+        if (++looksAtDialog < 100)
             return {};
         return describe(modal);
     }
@@ -1007,7 +1013,8 @@ private:
             if (!editing || !editing->windowHandle() || !editing->windowHandle()->isExposed())
                 return;
             const QRect screen = editing->screen()->availableGeometry();
-            editing->move(screen.right() - editing->frameGeometry().width() + 1, screen.top());
+            askedAt = QPoint(screen.right() - editing->frameGeometry().width() + 1, screen.top());
+            editing->move(askedAt);
             editing->raise();
             editing->activateWindow();
             state = EditOverKeys + 3;
@@ -1017,40 +1024,62 @@ private:
             if (!editing)
                 return;
             const QRect screen = editing->screen()->availableGeometry();
-            if (editing->frameGeometry().topRight() != screen.topRight())
+            if (editing->frameGeometry().topRight() != screen.topRight()) {
+                // The frame may become known only after the first move, on
+                // a busy machine: then the place is asked for again with it.
+                const QPoint corner(screen.right() - editing->frameGeometry().width() + 1, screen.top());
+                if (corner != askedAt) {
+                    askedAt = corner;
+                    editing->move(askedAt);
+                }
                 return;
+            }
+            progress(QStringLiteral("edit window: %1").arg(editing->winId()));
             progress(QStringLiteral("edit: over the keys' corner"));
-            QPushButton* capture = buttonIn(editing, QStringLiteral("Capture Image"));
+            state = EditOverKeys + 4;
+            return;
+        }
+        case EditOverKeys + 4: {
+            // Once the test has seen what lies over the corner.
+            if (!goAhead("capture"))
+                return;
+            QPushButton* capture = editing ? buttonIn(editing, QStringLiteral("Capture Image")) : nullptr;
             if (!capture) {
                 finish(QStringLiteral("no Capture Image button"), 7);
                 return;
             }
-            state = EditOverKeys + 4;
+            state = EditOverKeys + 5;
             QTest::mouseClick(capture, Qt::LeftButton);
             return;
         }
-        case EditOverKeys + 4:
+        case EditOverKeys + 5:
             if (!viewfinderRuns())
                 return;
             progress(QStringLiteral("camera: running"));
-            state = EditOverKeys + 5;
+            state = EditOverKeys + 6;
             return;
-        case EditOverKeys + 5: {
+        case EditOverKeys + 6:
             for (QWidget* widget : QApplication::allWidgets()) {
                 if (isA(widget, "StillCam"))
                     return;
             }
             progress(QStringLiteral("camera: closed"));
+            state = EditOverKeys + 7;
+            return;
+        case EditOverKeys + 7: {
+            // Again once the test has seen the corner without a camera window.
+            if (!goAhead("save"))
+                return;
             QPushButton* save = editing ? buttonIn(editing, QStringLiteral("SAVE")) : nullptr;
             if (!save) {
                 finish(QStringLiteral("the edit window went with the camera window"), 7);
                 return;
             }
-            state = EditOverKeys + 6;
+            state = EditOverKeys + 8;
             QTest::mouseClick(save, Qt::LeftButton);
             return;
         }
-        case EditOverKeys + 6:
+        case EditOverKeys + 8:
             if (editing || modal)
                 return;
             finish(QStringLiteral("saved"), 0);
@@ -1059,6 +1088,16 @@ private:
         default:
             return;
         }
+    }
+
+    // Whether the test has written `word` as a line of the go-ahead file
+    // (DOVID_DRIVER_GO).
+    bool goAhead(const char* word) const
+    {
+        QFile file(qEnvironmentVariable("DOVID_DRIVER_GO"));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        return file.readAll().split('\n').contains(QByteArray(word));
     }
 
     QWidget* editWindow() const
@@ -1174,6 +1213,8 @@ private:
 
     void progress(const QString& line)
     {
+        if (progressPath.isEmpty())
+            return;
         QFile file(progressPath);
         if (file.open(QIODevice::Append))
             file.write(line.toUtf8() + '\n');
@@ -1480,13 +1521,17 @@ private:
     QPointer<QWidget> deletedHit;
     // The edit window left open while an appointment is added.
     QPointer<QWidget> editing;
+    // Where the edit window over the keys' corner was last asked to go.
+    QPoint askedAt;
     QString question;
     QTimer timer;
-    QElapsedTimer clock;
-    // The modal dialog on show, the state that met it and since when.
+    // The last state written to the progress file.
+    int tracedState = -1;
+    // The modal dialog on show, the state that met it and how many steps
+    // have looked at it since.
     QPointer<QWidget> waitingOn;
     int waitingState = -1;
-    QElapsedTimer waitingSince;
+    int looksAtDialog = 0;
 };
 
 } // namespace
