@@ -203,8 +203,9 @@ void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll()
             dialog->findChild<QLineEdit*>()->setText("heart attack");
             ModalScript::clickButton("Add")(dialog);
         });
+    Qt::TextFormat format = Qt::AutoText;
     if (!told.isEmpty())
-        script.then(ModalScript::press(QMessageBox::Ok));
+        script.then(ModalScript::noteFormat(&format, ModalScript::press(QMessageBox::Ok)));
     {
         FileSizeLimit sizeLimit(limit == 0 ? RLIM_INFINITY : rlim_t(limit));
         window->showLinkDisease(entry);
@@ -226,6 +227,8 @@ void TestLinkDiseaseRoad::linkSavedWholeOrNotAtAll()
         if (typed)
             dialogs << "AddNewDisease | ";
         QCOMPARE(script.seen, dialogs << "QMessageBox | My Dovid | " + told);
+        // It may name files that could not be put back: paths, which may hold anything.
+        QCOMPARE(format, Qt::PlainText);
         QCOMPARE(TestFiles::tree(folder), before);
         QCOMPARE(saved.keys(entry).size(), 2);
     }

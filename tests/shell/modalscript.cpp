@@ -163,6 +163,15 @@ ModalScript::Step ModalScript::clickButton(const QString& text)
     };
 }
 
+ModalScript::Step ModalScript::noteFormat(Qt::TextFormat* format, Step next)
+{
+    return [format, next](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            *format = box->textFormat();
+        next(w);
+    };
+}
+
 ModalScript::Step ModalScript::noteExists(const QString& path, bool* exists, Step next)
 {
     return [path, exists, next](QWidget* w) {

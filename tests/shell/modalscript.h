@@ -49,6 +49,9 @@ public:
     static Step clickButton(const QString& text);
     // Records whether `path` exists when the dialog comes, then runs `next`.
     static Step noteExists(const QString& path, bool* exists, Step next);
+    // Records the text format of the message box that comes (a path in its
+    // text must never be read as markup), then runs `next`.
+    static Step noteFormat(Qt::TextFormat* format, Step next);
 
 private slots:
     void poll();

@@ -429,6 +429,7 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     QByteArray configBefore;
     std::unique_ptr<NoReadBypass> modesHold;
     std::unique_ptr<FileSizeLimit> full;
+    Qt::TextFormat format = Qt::AutoText;
     const auto breakThenYes = [&](QWidget* question) {
         if (fault == "damaged")
             TestFiles::write(config, TestFiles::read(config).left(40));
@@ -459,7 +460,7 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
         .then(ModalScript::login("bpw"))
         .then(ModalScript::accept())
         .then(breakThenYes)
-        .then(ModalScript::press(QMessageBox::Ok));
+        .then(ModalScript::noteFormat(&format, ModalScript::press(QMessageBox::Ok)));
     trigger(*window, "Delete User");
     QVERIFY(modesHold && modesHold->isValid());
     modesHold.reset();
@@ -467,6 +468,8 @@ void TestMainWindowDialogs::refusedDeletionKeepsTheUser()
     QVERIFY(script.done());
     QVERIFY(script.unexpected.isEmpty());
     QCOMPARE(script.seen.last(), "QMessageBox | My DOVID | " + message);
+    // It names paths, which may hold anything.
+    QCOMPARE(format, Qt::PlainText);
 
     // The folder, the entry and the password go together or not at all.
     // Where the password file's lock was taken (which stamps the lock file)
