@@ -110,19 +110,20 @@ bool isPlainFolderName(const QString& name)
     return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'));
 }
 
+// A hidden name of a folder that a batch moves: ".", the folder's name,
+// ".dovid-new-" or ".dovid-gone-", and eight hex digits.
+QRegularExpressionMatch hiddenFolderMatch(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.dovid-(new|gone)-[0-9a-f]{8}$"));
+    return pattern.match(name);
+}
+
 // Whether `hidden` is one of the names that FileBatch::hiddenFolderPath()
 // gives the folder `name`.
 bool isHiddenFolderOf(const QString& hidden, const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.dovid-(new|gone)-[0-9a-f]{8}$"));
-    const QRegularExpressionMatch match = pattern.match(hidden);
+    const QRegularExpressionMatch match = hiddenFolderMatch(hidden);
     return match.hasMatch() && match.captured(1) == name && isPlainFolderName(name);
-}
-
-bool isGoneFolderName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.dovid-gone-[0-9a-f]{8}$"));
-    return pattern.match(name).hasMatch();
 }
 
 bool isShared(const QString& path, const QStringList& sharedFiles)
@@ -290,13 +291,6 @@ bool renamed(const QString& from, const QString& to)
     return ::rename(native(from).constData(), native(to).constData()) == 0;
 }
 
-// A folder never goes over an entry: a folder that a person made at its
-// name since stays, with what it holds.
-bool movedFolder(const QString& from, const QString& to)
-{
-    return ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0;
-}
-
 bool removed(const QString& path)
 {
     return ::unlink(native(path).constData()) == 0 || errno == ENOENT;
@@ -312,9 +306,12 @@ struct State {
     bool keptThere = false;
 };
 
+// A move's folders are told by their names; `State` stays empty for it.
 State stateOf(const BatchRecord::Line& line)
 {
     State state;
+    if (line.kind == BatchRecord::Kind::Move)
+        return state;
     state.targetGone = gone(line.target);
     const QByteArray now = state.targetGone ? QByteArray() : BatchRecord::sumOf(line.target);
     state.newAt = !now.isEmpty() && now == line.copySum;
@@ -332,36 +329,35 @@ State stateOf(const BatchRecord::Line& line)
 // (a batch drops second names only when every rename is), and the file put
 // there since stays. A file put at a removed target's name stays too, and
 // the removal counts as made.
-bool canGoForward(const BatchRecord::Line& line, bool dropping)
+bool canGoForward(const BatchRecord::Line& line, const State& state, bool dropping)
 {
     if (line.kind == BatchRecord::Kind::Move)
         return there(line.copy) != there(line.target);
     if (line.kind == BatchRecord::Kind::Removal)
         return true;
-    const State state = stateOf(line);
     return state.newAt || (state.copyThere && (state.targetGone || state.oldAt)) ||
            (state.foreign && !state.copyThere && (dropping || !state.keptThere));
 }
 
 // Whether the batch had begun to drop its second names: one of them is
 // gone while its line's change is made.
-bool droppingBegan(const QList<BatchRecord::Line>& lines)
+bool droppingBegan(const QList<BatchRecord::Line>& lines, const QList<State>& states)
 {
-    for (const BatchRecord::Line& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const BatchRecord::Line& line = lines.at(i);
+        const State& state = states.at(i);
         if (line.kind == BatchRecord::Kind::Move || line.oldSum.isEmpty())
             continue;
-        const State state = stateOf(line);
         if (!state.keptThere && (line.kind == BatchRecord::Kind::Removal ? state.targetGone : state.newAt))
             return true;
     }
     return false;
 }
 
-bool goForward(const BatchRecord::Line& line)
+bool goForward(const BatchRecord::Line& line, const State& state)
 {
     if (line.kind == BatchRecord::Kind::Move)
-        return !there(line.copy) || movedFolder(line.copy, line.target);
-    const State state = stateOf(line);
+        return !there(line.copy) || BatchRecord::moveFolder(line.copy, line.target);
     if (line.kind == BatchRecord::Kind::Removal)
         return !state.oldAt || removed(line.target);
     return state.newAt || (state.foreign && !state.copyThere) || renamed(line.copy, line.target);
@@ -371,25 +367,21 @@ bool goForward(const BatchRecord::Line& line)
 // second name, or at its place already. A file that was put at the
 // target's name since stays. Without the old content anywhere the way back
 // is lost.
-bool canGoBack(const BatchRecord::Line& line)
+bool canGoBack(const BatchRecord::Line& line, const State& state)
 {
     if (line.kind == BatchRecord::Kind::Move)
         return there(line.copy) != there(line.target);
-    if (line.oldSum.isEmpty())
-        return true;
-    const State state = stateOf(line);
-    if (state.oldAt || state.foreign)
+    if (line.oldSum.isEmpty() || state.oldAt || state.foreign)
         return true;
     if (line.kind == BatchRecord::Kind::Removal)
         return state.keptThere && state.targetGone;
     return state.keptThere && (state.targetGone || state.newAt);
 }
 
-bool goBack(const BatchRecord::Line& line)
+bool goBack(const BatchRecord::Line& line, const State& state)
 {
     if (line.kind == BatchRecord::Kind::Move)
-        return !there(line.target) || movedFolder(line.target, line.copy);
-    const State state = stateOf(line);
+        return !there(line.target) || BatchRecord::moveFolder(line.target, line.copy);
     if (line.oldSum.isEmpty()) {
         if (state.newAt && !removed(line.target))
             return false;
@@ -405,19 +397,6 @@ void syncFolders(const QString& folder, const QList<BatchRecord::Line>& lines)
     for (const BatchRecord::Line& line : lines)
         files.append(line.target);
     syncFoldersOf(files);
-}
-
-// A folder moved aside goes with all it holds; a link that stood for it
-// goes alone, leaving what it leads to.
-void removeMovedAside(const QString& path)
-{
-    struct stat info;
-    if (::lstat(native(path).constData(), &info) != 0)
-        return;
-    if (S_ISDIR(info.st_mode))
-        QDir(path).removeRecursively();
-    else
-        removed(path);
 }
 
 // The record's bytes, at most one more than a record may have; nothing when
@@ -557,36 +536,60 @@ BatchRecord::Outcome BatchRecord::carryOut(const QString& folder, const QStringL
     if (!record)
         return Outcome::Foreign;
 
-    bool forward = record->direction == Direction::Forward;
-    const bool dropping = forward && droppingBegan(record->lines);
+    // Each file is read once: no line's change touches another line's files.
+    QList<State> states;
     for (const Line& line : record->lines)
-        forward = forward && canGoForward(line, dropping);
-    if (!forward) {
-        for (const Line& line : record->lines) {
-            if (!canGoBack(line))
-                return Outcome::NotNow;
-        }
+        states.append(stateOf(line));
+    bool forward = record->direction == Direction::Forward;
+    const bool dropping = forward && droppingBegan(record->lines, states);
+    for (qsizetype i = 0; i < record->lines.size() && forward; ++i)
+        forward = canGoForward(record->lines.at(i), states.at(i), dropping);
+    for (qsizetype i = 0; i < record->lines.size() && !forward; ++i) {
+        if (!canGoBack(record->lines.at(i), states.at(i)))
+            return Outcome::NotNow;
     }
-    for (const Line& line : record->lines) {
-        if (!(forward ? goForward(line) : goBack(line)))
+    for (qsizetype i = 0; i < record->lines.size(); ++i) {
+        const Line& line = record->lines.at(i);
+        if (!(forward ? goForward(line, states.at(i)) : goBack(line, states.at(i))))
             return Outcome::NotNow;
     }
     syncFolders(folder, record->lines);
-    for (const Line& line : record->lines) {
-        if (!line.kept.isEmpty() && holds(line.kept, line.oldSum))
+    // A second name and a copy that are still there hold what they held
+    // when they were read.
+    for (qsizetype i = 0; i < record->lines.size(); ++i) {
+        const Line& line = record->lines.at(i);
+        if (states.at(i).keptThere && there(line.kept))
             removed(line.kept);
-        if (line.kind == Kind::Rename && holds(line.copy, line.copySum))
+        if (states.at(i).copyThere && there(line.copy))
             removed(line.copy);
     }
     syncFolders(folder, record->lines);
     remove(folder);
-    if (forward) {
-        for (const Line& line : record->lines) {
-            if (line.kind == Kind::Move && isGoneFolderName(nameOf(line.target)))
-                removeMovedAside(line.target);
-        }
-    }
     return Outcome::Done;
+}
+
+bool BatchRecord::moveFolder(const QString& from, const QString& to)
+{
+    return ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0;
+}
+
+bool BatchRecord::isHiddenFolder(const QString& name, bool* movedAside)
+{
+    const QRegularExpressionMatch match = hiddenFolderMatch(name);
+    if (movedAside)
+        *movedAside = match.hasMatch() && match.captured(2) == QLatin1String("gone");
+    return match.hasMatch();
+}
+
+void BatchRecord::removeMovedAside(const QString& path)
+{
+    struct stat info;
+    if (::lstat(native(path).constData(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode))
+        QDir(path).removeRecursively();
+    else
+        removed(path);
 }
 
 void BatchRecord::remove(const QString& folder)

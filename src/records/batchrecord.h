@@ -81,13 +81,24 @@ public:
                       const QStringList& sharedFiles);
     // Carries out a record found in `folder`: forward, when every rename and
     // removal it lists is made or can still be made; else back, every old
-    // file in its place again. It then removes the second names it lists
-    // and the copies no longer needed, the folders its batch moved aside,
-    // and the record. Something other than a plain file at the record's
-    // name is no record and is left alone.
+    // file in its place again. It then removes the second names it lists,
+    // the copies no longer needed and the record; folders moved aside stay
+    // for FileBatch::recover() to remove. Something other than a plain file
+    // at the record's name is no record and is left alone.
     static Outcome carryOut(const QString& folder, const QStringList& sharedFiles);
     // Removes the record of `folder` and syncs the folder.
     static void remove(const QString& folder);
+
+    // Renames the folder `from` to `to`, never over an entry that is there:
+    // a folder a person made at the name stays, with what it holds.
+    static bool moveFolder(const QString& from, const QString& to);
+    // Whether `name` is a hidden name that a batch gives a folder it moves
+    // (FileBatch::hiddenFolderPath()); `movedAside` tells whether it is one
+    // moved aside to go, not a new one.
+    static bool isHiddenFolder(const QString& name, bool* movedAside = nullptr);
+    // A folder moved aside goes with all it holds; a link that stood for it
+    // goes alone, leaving what it leads to.
+    static void removeMovedAside(const QString& path);
 };
 
 #endif

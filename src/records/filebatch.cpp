@@ -4,12 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -120,35 +118,6 @@ void dropKept(const std::vector<OldFile>& old)
     }
 }
 
-// A folder never goes over an entry that is there.
-bool moveFolderNow(const QString& from, const QString& to)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                       RENAME_NOREPLACE) == 0;
-}
-
-const QString kHiddenFolder = QStringLiteral("^\\.(.+)\\.dovid-(new|gone)-[0-9a-f]{8}$");
-
-bool isGoneFolder(const QString& path)
-{
-    static const QRegularExpression pattern(kHiddenFolder);
-    const QRegularExpressionMatch match = pattern.match(QFileInfo(path).fileName());
-    return match.hasMatch() && match.captured(2) == QLatin1String("gone");
-}
-
-// A folder moved aside goes with all it holds; a link that stood for it
-// goes alone, leaving what it leads to.
-void removeFolderMovedAside(const QString& path)
-{
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return;
-    if (S_ISDIR(info.st_mode))
-        QDir(path).removeRecursively();
-    else
-        ::unlink(QFile::encodeName(path).constData());
-}
-
 // A new folder that a batch killed before its rename left: nothing but the
 // index that was written into it, and the copy of that index. A person's
 // file found in it keeps the folder.
@@ -173,17 +142,16 @@ void removeUnusedNewFolder(const QString& path)
 // lists it: the folders moved aside, and new ones never put in place.
 void removeLeftoverFolders(const QString& folder)
 {
-    static const QRegularExpression pattern(kHiddenFolder);
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     bool changed = false;
     for (const QString& entry : entries) {
-        const QRegularExpressionMatch match = pattern.match(entry);
-        if (!match.hasMatch())
+        bool movedAside = false;
+        if (!BatchRecord::isHiddenFolder(entry, &movedAside))
             continue;
         const QString path = folder + QLatin1Char('/') + entry;
-        if (match.captured(2) == QLatin1String("gone"))
-            removeFolderMovedAside(path);
+        if (movedAside)
+            BatchRecord::removeMovedAside(path);
         else
             removeUnusedNewFolder(path);
         changed = true;
@@ -388,7 +356,7 @@ bool FileBatch::commit()
         const QString& path = targets.at(i);
         bool done = false;
         if (i >= files)
-            done = moveFolderNow(lines.at(i).copy, path);
+            done = BatchRecord::moveFolder(lines.at(i).copy, path);
         else if (!m_changes.at(i).removed)
             done = putInPlace(*copies[size_t(i)]);
         else if (!old[size_t(i)].existed)
@@ -403,7 +371,7 @@ bool FileBatch::commit()
         // The last replaced first.
         for (qsizetype j = i - 1; j >= 0; --j) {
             if (j >= files) {
-                if (!moveFolderNow(targets.at(j), lines.at(j).copy))
+                if (!BatchRecord::moveFolder(targets.at(j), lines.at(j).copy))
                     m_unrestored.prepend({pathOf(j), targets.at(j)});
                 continue;
             }
@@ -427,8 +395,9 @@ bool FileBatch::commit()
     syncFoldersOf(targets);
     BatchRecord::remove(recordFolder);
     for (qsizetype i = files; i < count; ++i) {
-        if (isGoneFolder(targets.at(i)))
-            removeFolderMovedAside(targets.at(i));
+        bool movedAside = false;
+        if (BatchRecord::isHiddenFolder(QFileInfo(targets.at(i)).fileName(), &movedAside) && movedAside)
+            BatchRecord::removeMovedAside(targets.at(i));
     }
     return true;
 }
