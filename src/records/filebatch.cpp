@@ -267,7 +267,10 @@ bool FileBatch::recover(const QString& folder, const QString& root, const QStrin
     const QString rootFolder = root.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
     if (!rootFolder.isEmpty() && !exists(BatchRecord::pathIn(rootFolder)))
         removeLeftoverCopies(rootFolder);
-    removeLeftoverFolders(recordFolder);
+    // Only changes of users move folders, and only in the data root: a
+    // folder of such a name in a user folder is a person's.
+    if (rootFolder.isEmpty() || rootFolder == recordFolder)
+        removeLeftoverFolders(recordFolder);
     return true;
 }
 

@@ -41,8 +41,9 @@ public:
 
     // Opening a user's record, or the data root at start-up: finishes a save of several files of `folder` that
     // a killed process left part-way (or leaves the old files when it had not begun), then removes what killed
-    // saves left in `folder` and, for hidden copies only, in `root` (empty: none). `sharedFiles` as for the
-    // constructor. False when a record was found but could not be carried out, or is none of the program's
+    // saves left in `folder` and, for hidden copies only, in `root`, the data root of the user folder `folder`
+    // (empty: `folder` is opened as a data root, and the hidden folders of killed changes of users go too).
+    // `sharedFiles` as for the constructor. False when a record was found but could not be carried out, or is none of the program's
     // (`foreign` then set): nothing is then removed.
     static bool recover(const QString& folder, const QString& root = QString(), const QStringList& sharedFiles = {},
                         bool* foreign = nullptr);

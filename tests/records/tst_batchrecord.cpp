@@ -129,6 +129,7 @@ private slots:
     void copiedOrMovedRootEndsAsInPlace();
     void recordThatFitsNeitherWayKeepsEveryFile();
     void rootCopiesWaitForTheRootsRecord();
+    void hiddenFolderNamesOfAUserFolderStay();
     void soundRecordIsCarriedOut();
     void recordOfAnotherMakingChangesNothing_data();
     void recordOfAnotherMakingChangesNothing();
@@ -245,6 +246,25 @@ void TestBatchRecord::rootCopiesWaitForTheRootsRecord()
     QVERIFY(FileBatch::recover(root, QString()));
     const QMap<QString, QByteArray> finished{{"user/index", "an index"}, {"config.xml", "new users"}};
     QCOMPARE(TestFiles::tree(root), finished);
+}
+
+// Changes of users move folders in the data root alone: folders named as
+// they name theirs in a user folder are a person's, and its opening leaves
+// them; the data root's opening removes its own.
+void TestBatchRecord::hiddenFolderNamesOfAUserFolderStay()
+{
+    TestHome home;
+    const QString root = home.dataRoot();
+    const QMap<QString, QByteArray> user{{"user/index", "an index"},
+                                         {"user/.scans.dovid-gone-0123abcd/knee.jpg", "a person's picture"},
+                                         {"user/.scans.dovid-new-0123abcd/index", "a person's index"}};
+    QMap<QString, QByteArray> files = user;
+    files.insert(".bob.dovid-gone-0123abcd/index", "a deleted user's index");
+    QVERIFY(TestFiles::lay(root, files));
+    QVERIFY(FileBatch::recover(root + "user", root));
+    QCOMPARE(TestFiles::tree(root), files);
+    QVERIFY(FileBatch::recover(root));
+    QCOMPARE(TestFiles::tree(root), user);
 }
 
 // The record that the rows below change in one thing each, as a batch
