@@ -75,15 +75,9 @@ bool killedBatch(const QString& root, int at, bool& ok)
     child.start(QCoreApplication::applicationFilePath(), {kRunBatch, root});
     if (!child.waitForStarted(30000) || child.processId() <= 0)
         return false;
-    if (!child.waitForFinished(60000)) {
-        const qint64 pid = child.processId();
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-        child.waitForFinished(5000);
-        return false;
-    }
-    ok = true;
-    return child.exitStatus() == QProcess::CrashExit;
+    const KillPoint::Run run = KillPoint::finish(child);
+    ok = run.finished;
+    return run.killed;
 }
 
 // A copy that a batch killed before it wrote its record left beside a file

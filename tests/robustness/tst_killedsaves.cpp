@@ -442,34 +442,6 @@ bool startChild(Slot& slot, const QString& operation, int killAt)
     return slot.child->waitForStarted(30000) && slot.child->processId() > 0;
 }
 
-struct ChildRun {
-    bool finished = false;
-    bool killed = false;
-    int status = -1;
-    QStringList calls;
-    // What it wrote to its standard error: told only when something is wrong.
-    QString errors;
-};
-
-ChildRun finishChild(Slot& slot)
-{
-    QProcess& child = *slot.child;
-    ChildRun run;
-    if (!child.waitForFinished(120000)) {
-        const qint64 pid = child.processId();
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-        child.waitForFinished(10000);
-        return run;
-    }
-    run.finished = true;
-    run.killed = child.exitStatus() == QProcess::CrashExit;
-    run.status = run.killed ? -1 : child.exitCode();
-    run.calls = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(child.readAllStandardError());
-    return run;
-}
-
 // What is wrong with the data root `now` after a kill and the next opening,
 // given the slot's states before and after; empty when nothing is.
 using Check = std::function<QString(const Slot& slot, const QMap<QString, QByteArray>& now)>;
@@ -516,7 +488,7 @@ int killAtEveryCall(const QString& home, const QString& operation, const Check& 
         }
     }
     for (Slot& slot : homes) {
-        const ChildRun whole = finishChild(slot);
+        const KillPoint::Run whole = KillPoint::finish(*slot.child);
         if (!whole.finished || whole.status != 0 || whole.calls.isEmpty()) {
             *failures << QStringLiteral("undisturbed, the operation did not report success (status %1, %2 calls):\n%3")
                              .arg(whole.status)
@@ -544,7 +516,7 @@ int killAtEveryCall(const QString& home, const QString& operation, const Check& 
         }
         for (int at = first; at <= last; ++at) {
             Slot& slot = homes[size_t(at - first)];
-            const ChildRun run = finishChild(slot);
+            const KillPoint::Run run = KillPoint::finish(*slot.child);
             const QString call = at < points ? calls.at(at - 1) : QStringLiteral("none: past the last call");
             // Killed at each call it makes, and past the last one not at all.
             if (!run.finished || run.killed != (at < points) || (!run.killed && run.status != 0)) {

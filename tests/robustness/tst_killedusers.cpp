@@ -196,32 +196,6 @@ bool launch(Slot& slot, const QString& road, int at)
     return slot.child->waitForStarted(30000) && slot.child->processId() > 0;
 }
 
-struct Run {
-    bool finished = false;
-    bool killed = false;
-    int status = -1;
-    QStringList calls;
-    QString errors;
-};
-
-Run finish(QProcess& child)
-{
-    Run run;
-    if (!child.waitForFinished(120000)) {
-        const qint64 pid = child.processId();
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-        child.waitForFinished(10000);
-        return run;
-    }
-    run.finished = true;
-    run.killed = child.exitStatus() == QProcess::CrashExit;
-    run.status = run.killed ? -1 : child.exitCode();
-    run.calls = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(child.readAllStandardError());
-    return run;
-}
-
 // What a road starts from: `start` laid out, and then, when `killed` names
 // a road, what that road leaves when it is killed before its call `at`.
 struct Origin {
@@ -238,7 +212,7 @@ bool prepare(Slot& slot, const Origin& origin)
         return true;
     if (!launch(slot, origin.killed, origin.at))
         return false;
-    const Run run = finish(*slot.child);
+    const KillPoint::Run run = KillPoint::finish(*slot.child);
     return run.finished && run.killed;
 }
 
@@ -251,7 +225,7 @@ int startAgain(const Slot& slot)
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kStartArgument)});
     if (!child.waitForStarted(30000))
         return -1;
-    const Run run = finish(child);
+    const KillPoint::Run run = KillPoint::finish(child);
     return run.finished && !run.killed ? run.status : -1;
 }
 
@@ -281,7 +255,7 @@ int killAtEveryCall(const QString& base, const QString& road, const Origin& orig
     }
     QStringList calls;
     for (Slot& slot : homes) {
-        const Run whole = finish(*slot.child);
+        const KillPoint::Run whole = KillPoint::finish(*slot.child);
         if (!whole.finished || whole.status != 0 || whole.calls.isEmpty()) {
             *failures << QStringLiteral("undisturbed, the road did not end as it should (status %1, %2 calls):\n%3")
                              .arg(whole.status)
@@ -301,7 +275,7 @@ int killAtEveryCall(const QString& base, const QString& road, const Origin& orig
             }
         }
         for (Slot& slot : homes) {
-            const Run whole = finish(*slot.child);
+            const KillPoint::Run whole = KillPoint::finish(*slot.child);
             if (!whole.finished || whole.status != 0 || whole.calls.isEmpty()) {
                 *failures << QStringLiteral("undisturbed, the road did not end as it should (status %1):\n%2")
                                  .arg(whole.status)
@@ -326,7 +300,7 @@ int killAtEveryCall(const QString& base, const QString& road, const Origin& orig
         }
         for (int at = first; at <= last; ++at) {
             Slot& slot = homes[size_t(at - first)];
-            const Run run = finish(*slot.child);
+            const KillPoint::Run run = KillPoint::finish(*slot.child);
             const QString call = at < points ? calls.at(at - 1) : QStringLiteral("none: past the last call");
             if (!run.finished || run.killed != (at < points) || (!run.killed && run.status != 0)) {
                 *failures << QStringLiteral("call %1 (%2): the child %3, status %4:\n%5")
@@ -365,11 +339,11 @@ QList<int> pointsLeavingRecord(const QString& base, const QString& road, const O
     slot.home = base + QStringLiteral("/scan");
     if (!layStart(slot, origin.start) || !launch(slot, road, 0))
         return {};
-    const qsizetype points = finish(*slot.child).calls.size();
+    const qsizetype points = KillPoint::finish(*slot.child).calls.size();
     for (int at = 1; at <= points; ++at) {
         if (!layStart(slot, origin.start) || !launch(slot, road, at))
             return {};
-        const Run run = finish(*slot.child);
+        const KillPoint::Run run = KillPoint::finish(*slot.child);
         if (run.killed && QFileInfo::exists(slot.home + QStringLiteral("/root/.dovid-batch")))
             found << at;
     }

@@ -210,6 +210,24 @@ QStringList calls()
     return lines;
 }
 
+Run finish(QProcess& child)
+{
+    Run run;
+    if (!child.waitForFinished(120000)) {
+        const qint64 pid = child.processId();
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        child.waitForFinished(10000);
+        return run;
+    }
+    run.finished = true;
+    run.killed = child.exitStatus() == QProcess::CrashExit;
+    run.status = run.killed ? -1 : child.exitCode();
+    run.calls = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(child.readAllStandardError());
+    return run;
+}
+
 } // namespace KillPoint
 
 // The stand-ins. Each one counts its call, then hands it on unchanged to

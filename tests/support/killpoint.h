@@ -2,6 +2,7 @@
 #define DOVID_KILLPOINT_H
 
 #include <QByteArray>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,21 @@ QProcessEnvironment environment(QProcessEnvironment base, const QStringList& fol
 // the names it changed, relative to the folder (to the folder that holds
 // all of them, when there are several).
 QStringList calls();
+
+// How a child ended: killed at its call, or finished with its exit status;
+// what it printed (a test's children print their calls(), a line each) and
+// what it wrote to its standard error.
+struct Run {
+    bool finished = false;
+    bool killed = false;
+    int status = -1;
+    QStringList calls;
+    QString errors;
+};
+
+// Waits for `child` to end; one that hangs is ended by its pid and counts
+// as not finished.
+Run finish(QProcess& child);
 
 } // namespace KillPoint
 
